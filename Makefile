@@ -1,0 +1,26 @@
+# make run   builds the show and plays it
+# make test  builds and runs every test, then again with the sanitizers
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test build bench clean
+
+build:
+	@tools/install-deps.sh run
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/release/loader $(ARGS)
+
+test:
+	@tools/install-deps.sh test
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,59 @@
+#include "host/atomic_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+std::string TemporaryName(const std::string& path) {
+  return path + ".part" + std::to_string(::getpid());
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(TemporaryName(path_)) {}
+
+AtomicFile::~AtomicFile() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  if (!committed_) std::remove(temporary_.c_str());
+}
+
+bool AtomicFile::Open(std::string& error) {
+  stream_ = std::fopen(temporary_.c_str(), "wb");
+  if (stream_ == nullptr) {
+    error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool AtomicFile::Commit(std::string& error) {
+  bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  int savedErrno = errno;
+  if (std::fclose(stream_) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  stream_ = nullptr;
+  if (!ok) {
+    error = "cannot write " + path_ + ": " + std::strerror(savedErrno);
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+bool CanCreate(const std::string& path, std::string& error) {
+  AtomicFile probe(path);
+  return probe.Open(error);
+}
+
+}  // namespace host

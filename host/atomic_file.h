@@ -1,0 +1,37 @@
+// An output file that appears under its name only when it is complete: it
+// is written under a temporary name beside the target and renamed at the end,
+// so a failed run leaves nothing half-written behind.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string path);
+  ~AtomicFile();  // removes the temporary file unless Commit succeeded
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file; false with a reason when it cannot.
+  bool Open(std::string& error);
+  std::FILE* Stream() { return stream_; }
+  // Flushes, closes and renames; false with a reason on any write error.
+  bool Commit(std::string& error);
+  const std::string& Path() const { return path_; }
+  const std::string& TemporaryPath() const { return temporary_; }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  std::FILE* stream_ = nullptr;
+  bool committed_ = false;
+};
+
+// Whether a file could be created at path, tried by creating and removing a
+// temporary file beside it.
+bool CanCreate(const std::string& path, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// loader: plays the show on a virtual PC.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/session.h"
+#include "host/standard_output.h"
+
+namespace {
+
+constexpr int BadUsage = 2;
+constexpr int RunFailed = 1;
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "loader: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  host::ParseResult parsed = host::ParseOptions(arguments);
+  if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
+  if (parsed.options.help) {
+    std::fputs(host::UsageText().c_str(), stdout);
+    return 0;
+  }
+  host::Session session(parsed.options);
+  std::string error;
+  if (!session.Prepare(error)) return Fail(error, BadUsage);
+  host::StandardOutputEcho echo;
+  session.AddObserver(&echo);
+  std::optional<int> exitCode = session.Run(error);
+  if (!exitCode) return Fail(error, RunFailed);
+  std::fputs(session.FinalText().c_str(), stdout);
+  return *exitCode;
+}

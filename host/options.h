@@ -1,0 +1,48 @@
+// The options of the virtual PC that the show runs on. The show itself reads
+// no command line; these only set up its machine and what is recorded of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vpc/time_of_day.h"
+
+namespace host {
+
+struct ScriptedKey {
+  uint32_t image;  // delivered as image N is taken; 0 = before the program starts
+  uint16_t word;   // BIOS key word: scan code high, character code low
+};
+
+struct Shot {
+  uint32_t image;
+  std::string path;
+};
+
+struct Options {
+  bool headless = false;
+  std::optional<vpc::ClockTime> clock;  // default: the host's local time
+  std::vector<ScriptedKey> keys;
+  uint32_t memoryKb = 544;
+  std::string tracePath;
+  std::vector<Shot> shots;
+  bool help = false;
+};
+
+// The options, or an error naming the bad value.
+struct ParseResult {
+  Options options;
+  std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+
+// "esc", "enter", ... or 0xSSCC.
+std::optional<uint16_t> ParseKeyWord(const std::string& text);
+std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
+
+std::string UsageText();
+
+}  // namespace host

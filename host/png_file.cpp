@@ -1,0 +1,66 @@
+#include "host/png_file.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+#include "host/atomic_file.h"
+
+namespace host {
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 200;
+
+void OnPngError(png_structp png, png_const_charp /*message*/) { std::longjmp(png_jmpbuf(png), 1); }
+
+void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+// Kept apart from WriteScreenPng so that no object with a destructor lives
+// in the frame that longjmp leaves.
+bool Encode(std::FILE* stream, const uint8_t* pixels, const vpc::DacTable& dac,
+            const PngOptions& options) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i].red = ScaleChannel(dac[i * 3]);
+    palette[i].green = ScaleChannel(dac[i * 3 + 1]);
+    palette[i].blue = ScaleChannel(dac[i * 3 + 2]);
+  }
+  png_set_PLTE(png, info, palette, 256);
+  if (options.aspectX != 0 && options.aspectY != 0) {
+    png_set_pHYs(png, info, options.aspectX, options.aspectY, PNG_RESOLUTION_UNKNOWN);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < Height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + y * Width));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
+                    std::string& error, const PngOptions& options) {
+  AtomicFile file(path);
+  if (!file.Open(error)) return false;
+  if (!Encode(file.Stream(), pixels, dac, options)) {
+    error = "cannot write " + path + ": PNG encoding failed";
+    return false;
+  }
+  return file.Commit(error);
+}
+
+}  // namespace host

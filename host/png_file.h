@@ -1,0 +1,27 @@
+// 8-bit indexed PNG images of the screen, with the DAC as their palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vpc/palettes.h"
+
+namespace host {
+
+// A DAC channel of 0 to 63 as an 8-bit value: 63 is 255.
+inline uint8_t ScaleChannel(uint8_t value) {
+  return static_cast<uint8_t>((value * 255 + 31) / 63);
+}
+
+struct PngOptions {
+  // Pixel aspect as a pHYs chunk (width : height), when given.
+  uint32_t aspectX = 0;
+  uint32_t aspectY = 0;
+};
+
+// Writes a 320 x 200 indexed image; false with a reason on any failure, in
+// which case nothing is left under path.
+bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
+                    std::string& error, const PngOptions& options = {});
+
+}  // namespace host

@@ -1,0 +1,51 @@
+#include "host/session.h"
+
+#include <stdexcept>
+
+namespace host {
+
+vpc::MachineConfig Session::Config(const Options& options) {
+  vpc::MachineConfig config;
+  config.start = options.clock ? *options.clock : vpc::HostLocalTime();
+  config.freeMemoryKb = options.memoryKb;
+  return config;
+}
+
+Session::Session(const Options& options)
+    : machine_(Config(options)), keys_(options.keys), shots_(options.shots) {
+  if (!options.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options.tracePath);
+}
+
+bool Session::Prepare(std::string& error) {
+  if (trace_ && !trace_->Open(error)) return false;
+  return shots_.Check(error);
+}
+
+std::optional<int> Session::Run(std::string& error) {
+  // The trace sees each image before anything reacts to it.
+  if (trace_) machine_.AddObserver(trace_.get());
+  machine_.AddObserver(&shots_);
+  machine_.AddObserver(&keys_);
+  keys_.DeliverInitial(machine_);
+  int exitCode = 0;
+  try {
+    exitCode = vpc::RunProgram(machine_);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+  if (trace_ && !trace_->Finish(machine_, exitCode, error)) return std::nullopt;
+  return exitCode;
+}
+
+std::string Session::FinalText() const {
+  if (machine_.VideoMode() != 0x03) return "";
+  std::string text;
+  for (int row = 0; row < vpc::Machine::TextRows; ++row) {
+    std::string content = machine_.TextRow(row);
+    if (!content.empty()) text += content + "\n";
+  }
+  return text;
+}
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// The one door between the show and the machine it runs on.
+//
+// Everything the show needs from a PC goes through these few calls: the
+// I/O ports, the BIOS and DOS software interrupts, byte and word access to
+// real-mode memory by segment and offset, standard output, the break flag
+// and program end. A DOS build implements them with in/out, int and far
+// pointers; the host build implements them on an emulated PC. Nothing else
+// in the show's code may depend on which one it runs on.
+#pragma once
+
+#include <stdint.h>
+
+namespace pc {
+
+// The registers a software interrupt reads and writes. Only the ones the
+// BIOS and DOS services of the show use are here.
+struct Registers {
+  uint16_t ax;
+  uint16_t bx;
+  uint16_t cx;
+  uint16_t dx;
+  uint16_t es;
+  uint16_t flags;
+};
+
+constexpr uint16_t CarryFlag = 0x0001;
+constexpr uint16_t ZeroFlag = 0x0040;
+
+inline uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word); }
+inline uint16_t Word(uint8_t high, uint8_t low) {
+  return static_cast<uint16_t>((high << 8) | low);
+}
+
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);
+
+// INT vector with the given registers; results come back in the same record.
+void Interrupt(uint8_t vector, Registers& registers);
+
+// Real-mode memory: offsets wrap inside their 64 KB segment, as with a
+// segment register and a 16-bit index register.
+uint8_t ReadByte(uint16_t segment, uint16_t offset);
+void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+
+// rep stosw / rep movsw / rep movsb: lowest address first.
+void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
+void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+               uint16_t destinationOffset, uint16_t count);
+void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+               uint16_t destinationOffset, uint16_t count);
+
+// Standard output, as DOS's handle 1 takes it (redirectable).
+void WriteStandardOutput(const char* text, uint16_t length);
+
+// The place of a code address in segment:offset form, as the run-time
+// reports it in its error messages.
+void CodePlace(const void* code, uint16_t& segment, uint16_t& offset);
+
+// True once after Ctrl-Break was pressed; reading it clears it.
+bool TakeBreak();
+
+[[noreturn]] void Exit(uint8_t code);
+
+}  // namespace pc

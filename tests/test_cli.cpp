@@ -1,0 +1,106 @@
+// The loader binary as a user runs it: exit codes, what it prints, the
+// trace and the shots, and how it refuses bad options.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+
+#include <regex>
+
+#include "tests/run_process.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::RunLoader;
+using testing_support::TempDir;
+
+const char* const Clock = "12:34:56.78";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Cli, KeylessRunPrintsTheClosingTextAndExitsZero) {
+  auto run = RunLoader({"--headless", "--clock", Clock});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "The TAVISK Loader\n"
+            "Loader Graphics By Pelloran [TAVISK]\n"
+            "Loader Code By Vexmire [TAVISK]\n"
+            "I Know it's not my best work.. but hey for 2 days of coding.. It' not bad :)\n"
+            "Enjoy your stay in DOS\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, OutOfMemoryPrintsTheRunTimeErrorAndExits203) {
+  std::string dir = TempDir();
+  auto run = RunLoader({"--headless", "--clock", Clock, "--memory", "100", "--trace", dir + "/t"});
+  EXPECT_EQ(run.exitCode, 203);
+  EXPECT_TRUE(run.out.rfind("Runtime error 203 at 0000:", 0) == 0) << run.out;
+  EXPECT_EQ(run.out.size(), std::string("Runtime error 203 at 0000:0000\r\n").size());
+  auto trace = Lines(ReadFile(dir + "/t"));
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[trace.size() - 3], "exit 203");
+  EXPECT_EQ(trace[trace.size() - 2], "mode 13");
+  EXPECT_EQ(trace[trace.size() - 1], "keys none");
+}
+
+TEST(Cli, GoldenTraceOfAKeylessRun) {
+  std::string dir = TempDir();
+  auto run = RunLoader({"--headless", "--clock", Clock, "--trace", dir + "/trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string expected = ReadFile(std::string(LOADER_SOURCE_DIR) + "/tests/golden/keyless.trace");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ReadFile(dir + "/trace"), expected);
+}
+
+TEST(Cli, TraceRecordsSeedsImagesAndTheEnd) {
+  std::string dir = TempDir();
+  auto run = RunLoader({"--headless", "--clock", "01:02:03.04", "--trace", dir + "/trace", "--keys", "0:0x1234"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto trace = Lines(ReadFile(dir + "/trace"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace[0], "seed 03040102");
+  std::regex image("[0-9]+ [0-9a-f]{8} [0-9a-f]{8}");
+  size_t images = 0;
+  while (images + 1 < trace.size() && std::regex_match(trace[images + 1], image)) ++images;
+  size_t end = 1 + images;
+  while (end < trace.size() && trace[end].rfind("seed ", 0) == 0) ++end;  // later seedings
+  ASSERT_LT(end + 3, trace.size());
+  EXPECT_EQ(trace[end], "exit 0");
+  EXPECT_EQ(trace[end + 1], "mode 03");
+  EXPECT_EQ(trace[end + 3], "cursor 6 0");
+  EXPECT_EQ(trace.back(), "text 5: Enjoy your stay in DOS");
+}
+
+TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
+  std::string dir = TempDir();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"--headless", "--frobnicate"}, "--frobnicate"},
+      {{"--headless", "--clock", "25:00:00.00"}, "25:00:00.00"},
+      {{"--headless", "--keys", "10:nokey"}, "10:nokey"},
+      {{"--headless", "--memory", "1e3"}, "1e3"},
+      {{"--headless", "--shot", "0:" + dir + "/a.png"}, "0:"},
+      {{"--headless", "--trace", "/nonexistent-dir/t.trace"}, "/nonexistent-dir/t.trace"},
+      {{"--headless", "--shot", "5:/nonexistent-dir/s.png"}, "/nonexistent-dir/s.png"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunLoader(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.named;
+    EXPECT_EQ(run.out, "") << c.named << ": the show must not have run";
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+  EXPECT_FALSE(FileExists(dir + "/a.png"));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The runner's options: what they accept and how they refuse bad values.
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+host::ParseResult Parse(std::vector<std::string> arguments) { return host::ParseOptions(arguments); }
+
+TEST(Options, AcceptsEveryOptionOfTheHeadlessRunner) {
+  auto parsed = Parse({"--headless", "--clock", "23:59:59.99", "--keys", "350:enter,0:0x4800,12:ESC",
+                       "--memory=100", "--trace", "t.txt", "--shot", "101:a.png", "--shot", "5:b.png"});
+  ASSERT_EQ(parsed.error, "");
+  const host::Options& o = parsed.options;
+  EXPECT_TRUE(o.headless);
+  ASSERT_TRUE(o.clock);
+  EXPECT_EQ(o.clock->hours, 23);
+  EXPECT_EQ(o.clock->hundredths, 99);
+  ASSERT_EQ(o.keys.size(), 3u);
+  EXPECT_EQ(o.keys[0].image, 350u);
+  EXPECT_EQ(o.keys[0].word, 0x1C0D);
+  EXPECT_EQ(o.keys[1].word, 0x4800);
+  EXPECT_EQ(o.keys[2].word, 0x011B);
+  EXPECT_EQ(o.memoryKb, 100u);
+  EXPECT_EQ(o.tracePath, "t.txt");
+  ASSERT_EQ(o.shots.size(), 2u);
+  EXPECT_EQ(o.shots[1].image, 5u);
+  EXPECT_EQ(o.shots[1].path, "b.png");
+}
+
+TEST(Options, KeyNamesAndWords) {
+  struct Case {
+    const char* text;
+    int word;  // -1: refused
+  };
+  const Case cases[] = {
+      {"esc", 0x011B},  {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},   {"up", 0x4800},
+      {"down", 0x5000}, {"left", 0x4B00},  {"right", 0x4D00}, {"0x3b00", 0x3B00}, {"0X1C0D", 0x1C0D},
+      {"0x12345", -1},  {"0x12", -1},      {"b", -1},         {"", -1},        {"0xzzzz", -1},
+  };
+  for (const Case& c : cases) {
+    auto word = host::ParseKeyWord(c.text);
+    if (c.word < 0) {
+      EXPECT_FALSE(word) << c.text;
+    } else {
+      EXPECT_EQ(word.value_or(0), c.word) << c.text;
+    }
+  }
+}
+
+TEST(Options, RefusesBadValuesNamingThem) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* named;  // the message must quote this
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--clock", "24:00:00.00"}, "24:00:00.00"},
+      {{"--clock", "12:60:00.00"}, "12:60:00.00"},
+      {{"--clock", "1:02:03.04"}, "1:02:03.04"},
+      {{"--clock", "12:34:56"}, "12:34:56"},
+      {{"--keys", "350"}, "350"},
+      {{"--keys", "x:enter"}, "x:enter"},
+      {{"--keys", "5:bogus"}, "5:bogus"},
+      {{"--keys", "5:enter,"}, "5:enter,"},
+      {{"--keys", "-1:enter"}, "-1:enter"},
+      {{"--memory", "lots"}, "lots"},
+      {{"--memory", "-5"}, "-5"},
+      {{"--memory", "9999"}, "9999"},
+      {{"--shot", "0:a.png"}, "0:a.png"},
+      {{"--shot", "a.png"}, "a.png"},
+      {{"--shot", "7:"}, "7:"},
+      {{"--trace"}, "--trace"},
+      {{"--headless=yes"}, "--headless=yes"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = Parse(c.arguments);
+    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << c.named << ": " << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "vpc/memory.h"
+
+#include <cstring>
+
+namespace vpc {
+
+namespace {
+
+// A span that neither wraps its segment nor the megabyte can be moved in one go.
+bool Contiguous(uint16_t segment, uint16_t offset, uint32_t bytes) {
+  return offset + bytes <= 0x10000 && Memory::Linear(segment, offset) + bytes <= Memory::Size;
+}
+
+}  // namespace
+
+void Memory::FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
+  uint32_t bytes = static_cast<uint32_t>(count) * 2;
+  uint8_t low = static_cast<uint8_t>(value);
+  uint8_t high = static_cast<uint8_t>(value >> 8);
+  if (low == high && Contiguous(segment, offset, bytes)) {
+    std::memset(&bytes_[Linear(segment, offset)], low, bytes);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    Write(segment, static_cast<uint16_t>(offset + 2 * i), low);
+    Write(segment, static_cast<uint16_t>(offset + 2 * i + 1), high);
+  }
+}
+
+void Memory::CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+                       uint16_t destinationOffset, uint16_t count) {
+  uint32_t from = Linear(sourceSegment, sourceOffset);
+  uint32_t to = Linear(destinationSegment, destinationOffset);
+  bool forwardOverlap = to > from && to < from + count;
+  if (!forwardOverlap && Contiguous(sourceSegment, sourceOffset, count) &&
+      Contiguous(destinationSegment, destinationOffset, count)) {
+    std::memmove(&bytes_[to], &bytes_[from], count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    Write(destinationSegment, static_cast<uint16_t>(destinationOffset + i),
+          Read(sourceSegment, static_cast<uint16_t>(sourceOffset + i)));
+  }
+}
+
+void Memory::CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+                       uint16_t destinationOffset, uint16_t count) {
+  uint32_t bytes = static_cast<uint32_t>(count) * 2;
+  uint32_t from = Linear(sourceSegment, sourceOffset);
+  uint32_t to = Linear(destinationSegment, destinationOffset);
+  bool forwardOverlap = to > from && to < from + bytes;
+  if (!forwardOverlap && Contiguous(sourceSegment, sourceOffset, bytes) &&
+      Contiguous(destinationSegment, destinationOffset, bytes)) {
+    std::memmove(&bytes_[to], &bytes_[from], bytes);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t low = Read(sourceSegment, static_cast<uint16_t>(sourceOffset + 2 * i));
+    uint8_t high = Read(sourceSegment, static_cast<uint16_t>(sourceOffset + 2 * i + 1));
+    Write(destinationSegment, static_cast<uint16_t>(destinationOffset + 2 * i), low);
+    Write(destinationSegment, static_cast<uint16_t>(destinationOffset + 2 * i + 1), high);
+  }
+}
+
+}  // namespace vpc
