@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test build bench clean
+.PHONY: run test build bench clean logo
 
 build:
 	@tools/install-deps.sh run
@@ -21,6 +21,13 @@ test:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# After editing art/logo.png: re-encode the stream that the program embeds.
+logo:
+	@tools/install-deps.sh run
+	cmake --preset release
+	cmake --build --preset release --target encode_logo -j $(JOBS)
+	./build/release/encode_logo art/logo.png logo/logo_runs.cpp
 
 clean:
 	rm -rf build

@@ -13,7 +13,11 @@ set(LOADER_SHOW_SOURCES
   display/blocks.cpp
   display/dac.cpp
   display/retrace.cpp
-  display/video_mode.cpp)
+  display/video_mode.cpp
+  effects/wipes.cpp
+  logo/load_logo.cpp
+  logo/logo_runs.cpp
+  logo/logo_tables.cpp)
 
 set(LOADER_FREESTANDING_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector

@@ -50,7 +50,62 @@ bool Encode(std::FILE* stream, const uint8_t* pixels, const vpc::DacTable& dac,
   return true;
 }
 
+// Fills image from an opened file; false on any libpng error or an image
+// that is not 8-bit indexed.
+bool Decode(std::FILE* stream, IndexedImage& image) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, stream);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8 ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  image.width = png_get_image_width(png, info);
+  image.height = png_get_image_height(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  png_get_PLTE(png, info, &palette, &entries);
+  image.palette.clear();
+  for (int i = 0; i < entries; ++i) {
+    image.palette.push_back(palette[i].red);
+    image.palette.push_back(palette[i].green);
+    image.palette.push_back(palette[i].blue);
+  }
+  png_uint_32 x = 0, y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &x, &y, &unit) != 0) {
+    image.aspectX = x;
+    image.aspectY = y;
+  }
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  for (uint32_t row = 0; row < image.height; ++row) {
+    png_read_row(png, image.pixels.data() + static_cast<size_t>(row) * image.width, nullptr);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 }  // namespace
+
+bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) {
+    error = "cannot read " + path;
+    return false;
+  }
+  bool ok = Decode(stream, image);
+  std::fclose(stream);
+  if (!ok) error = path + " is not an 8-bit indexed PNG";
+  return ok;
+}
 
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
                     std::string& error, const PngOptions& options) {

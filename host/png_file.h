@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vpc/palettes.h"
 
@@ -23,5 +24,19 @@ struct PngOptions {
 // which case nothing is left under path.
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
                     std::string& error, const PngOptions& options = {});
+
+// An 8-bit palette image as read back: one index per pixel and the
+// palette's 8-bit red, green, blue entries.
+struct IndexedImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> palette;
+  uint32_t aspectX = 0;  // pHYs, 0 when absent
+  uint32_t aspectY = 0;
+};
+
+// Reads a palette PNG of bit depth 8; false with a reason for anything else.
+bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
 
 }  // namespace host

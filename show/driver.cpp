@@ -1,6 +1,8 @@
 #include "show/driver.h"
 
 #include "display/display.h"
+#include "effects/wipes.h"
+#include "logo/logo.h"
 #include "show/runtime.h"
 
 Frame logoFrame;
@@ -37,7 +39,14 @@ void PrintClosingText() {
 
 void RunShow() {
   StartUp();
-  // The logo, the opening wipes, the main act and the finale go here.
+  LoadLogo();
+  // The opening: each wipe ends early on a key, and all five always run.
+  WipeOpen();
+  WipeLiftOut();
+  WipeDropIn();
+  WipeClose();
+  WipeOpen();
+  // The main act and the finale go here.
   ShutDown();
   PrintClosingText();
   EndProgram(0);

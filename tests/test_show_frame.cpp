@@ -44,6 +44,29 @@ TEST(ShowFrame, ClosingTextTakesTheAttributeUnderTheStartingCursor) {
   EXPECT_EQ(machine.TextCell(6, 0).attribute, 0x07) << "cells not written keep the mode's blank";
 }
 
+TEST(ShowFrame, FramesAreClearedRightAfterAllocation) {
+  // The frames come out of memory that held something before.
+  vpc::Machine machine(TestConfig());
+  constexpr uint32_t Frames = 0x18000;  // the first free paragraph
+  for (uint32_t i = 0; i < 2 * 64000; ++i) *machine.RealMemory().At(Frames + i) = 0xAB;
+  struct FirstImage : vpc::MachineObserver {
+    void OnImage(vpc::Machine& m, uint32_t image) override {
+      if (image != 1) return;
+      seen = true;
+      for (uint32_t i = 0; i <= 13037; ++i) logoDirty += *m.RealMemory().At(Frames + i) != 0;
+      for (uint32_t i = 0; i < 64000; ++i) composeDirty += *m.RealMemory().At(Frames + 64000 + i) != 0;
+    }
+    bool seen = false;
+    uint32_t logoDirty = 0;
+    uint32_t composeDirty = 0;
+  } probe;
+  machine.AddObserver(&probe);
+  ASSERT_EQ(vpc::RunProgram(machine), 0);
+  ASSERT_TRUE(probe.seen);
+  EXPECT_EQ(probe.logoDirty, 0u) << "logoFrame outside the logo";
+  EXPECT_EQ(probe.composeDirty, 0u) << "composeFrame before the main act";
+}
+
 TEST(ShowFrame, RunOutOfMemoryReportsError203AndStaysInGraphicsMode) {
   struct Case {
     uint32_t memoryKb;
