@@ -29,5 +29,11 @@ logo:
 	cmake --build --preset release --target encode_logo -j $(JOBS)
 	./build/release/encode_logo art/logo.png logo/logo_runs.cpp
 
+bench:
+	@tools/install-deps.sh bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/kernel_bench
+
 clean:
 	rm -rf build

@@ -14,6 +14,8 @@ set(LOADER_SHOW_SOURCES
   display/dac.cpp
   display/retrace.cpp
   display/video_mode.cpp
+  effects/bounce.cpp
+  effects/burst.cpp
   effects/wipes.cpp
   logo/load_logo.cpp
   logo/logo_runs.cpp
@@ -24,7 +26,8 @@ set(LOADER_FREESTANDING_FLAGS
   -mgeneral-regs-only -nostdinc -isystem ${LOADER_COMPILER_INCLUDE})
 
 add_library(show STATIC ${LOADER_SHOW_SOURCES})
-target_include_directories(show PUBLIC ${CMAKE_SOURCE_DIR})
+# The host's inline byte access to the virtual PC's memory.
+target_include_directories(show PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/vpc/platform)
 # Unwind tables let the host's virtual PC end the program from inside it (its
 # exit service unwinds back to the runner); the code itself throws nothing.
 target_compile_options(show PRIVATE ${LOADER_FREESTANDING_FLAGS} -funwind-tables)

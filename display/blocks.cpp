@@ -36,14 +36,16 @@ void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, ui
                           uint16_t destY, Frame source, Frame destination) {
   if (y2 < y1 || x2 < x1) return;
   uint32_t columns = static_cast<uint32_t>(x2 - x1) + 1;
+  const uint16_t fromSegment = source.segment;
+  const uint16_t toSegment = destination.segment;
   uint16_t rowFrom = Offset(x1, y1);
   uint16_t rowTo = Offset(destX, destY);
   for (uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1; rows > 0; --rows) {
     uint16_t from = rowFrom;
     uint16_t to = rowTo;
     for (uint32_t n = columns; n > 0; --n) {
-      uint8_t colour = pc::ReadByte(source.segment, from);
-      if (colour != 0) pc::WriteByte(destination.segment, to, colour);
+      uint8_t colour = pc::ReadByte(fromSegment, from);
+      if (colour != 0) pc::WriteByte(toSegment, to, colour);
       from = static_cast<uint16_t>(from + 1);
       to = static_cast<uint16_t>(to + 1);
     }

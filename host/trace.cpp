@@ -38,7 +38,9 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
 }
 
 std::string EndRecords(const vpc::Machine& machine, int exitCode) {
-  std::string out = "exit " + std::to_string(exitCode) + "\n";
+  std::string out = "exit ";
+  out += std::to_string(exitCode);
+  out += "\n";
   bool text = machine.VideoMode() == 0x03;
   out += text ? "mode 03\n" : "mode 13\n";
   auto keys = machine.Keyboard().Contents();

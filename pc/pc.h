@@ -39,9 +39,9 @@ void PortOut(uint16_t port, uint8_t value);
 void Interrupt(uint8_t vector, Registers& registers);
 
 // Real-mode memory: offsets wrap inside their 64 KB segment, as with a
-// segment register and a 16-bit index register.
-uint8_t ReadByte(uint16_t segment, uint16_t offset);
-void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+// segment register and a 16-bit index register. The show touches memory a
+// byte at a time in its inner loops, so each platform defines ReadByte and
+// WriteByte inline in its own pc_memory.h (see the end of this file).
 
 // rep stosw / rep movsw / rep movsb: lowest address first.
 void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
@@ -63,3 +63,7 @@ bool TakeBreak();
 [[noreturn]] void Exit(uint8_t code);
 
 }  // namespace pc
+
+// uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
+// void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+#include <pc_memory.h>

@@ -1,6 +1,8 @@
 #include "show/driver.h"
 
 #include "display/display.h"
+#include "effects/bounce.h"
+#include "effects/burst.h"
 #include "effects/wipes.h"
 #include "logo/logo.h"
 #include "show/runtime.h"
@@ -18,6 +20,22 @@ void StartUp() {
   composeFrame = AllocateBlock(FrameBytes);
   FillFrame(logoFrame, FrameBytes, 0);
   FillFrame(composeFrame, FrameBytes, 0);
+  PlaceGlyphs();
+}
+
+// The letters burst one after another under the bouncing glyphs. A waiting
+// key ends the whole act at once and is left in the buffer; it is tested
+// before letterDone, so a key that comes as a letter completes still counts.
+void MainAct() {
+  for (uint8_t k = 1; k <= 4; ++k) {
+    ArmLetter(k);
+    for (;;) {
+      BurstStep(k, letterDone);
+      BounceStep();
+      if (KeyWaiting()) return;
+      if (letterDone) break;
+    }
+  }
 }
 
 void ShutDown() {
@@ -46,7 +64,8 @@ void RunShow() {
   WipeDropIn();
   WipeClose();
   WipeOpen();
-  // The main act and the finale go here.
+  MainAct();
+  // The finale goes here.
   ShutDown();
   PrintClosingText();
   EndProgram(0);

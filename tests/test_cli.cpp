@@ -65,17 +65,27 @@ TEST(Cli, TraceRecordsSeedsImagesAndTheEnd) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   auto trace = Lines(ReadFile(dir + "/trace"));
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace[0], "seed 03040102");
-  std::regex image("[0-9]+ [0-9a-f]{8} [0-9a-f]{8}");
-  size_t images = 0;
-  while (images + 1 < trace.size() && std::regex_match(trace[images + 1], image)) ++images;
-  size_t end = 1 + images;
-  while (end < trace.size() && trace[end].rfind("seed ", 0) == 0) ++end;  // later seedings
-  ASSERT_LT(end + 3, trace.size());
-  EXPECT_EQ(trace[end], "exit 0");
-  EXPECT_EQ(trace[end + 1], "mode 03");
-  EXPECT_EQ(trace[end + 3], "cursor 6 0");
-  EXPECT_EQ(trace.back(), "text 5: Enjoy your stay in DOS");
+  EXPECT_EQ(trace[0], "seed 03040102") << "hours:minutes low, seconds:hundredths high";
+  std::regex image("([0-9]+) [0-9a-f]{8} [0-9a-f]{8}");
+  std::regex seed("seed [0-9a-f]{8}");
+  size_t line = 0;
+  uint32_t images = 0;
+  for (; line < trace.size() && trace[line].rfind("exit ", 0) != 0; ++line) {
+    std::smatch match;
+    if (std::regex_match(trace[line], match, image)) {
+      EXPECT_EQ(std::stoul(match[1]), ++images) << "images are numbered from 1 in order";
+    } else {
+      EXPECT_TRUE(std::regex_match(trace[line], seed)) << trace[line];
+    }
+  }
+  EXPECT_GT(images, 700u);
+  ASSERT_EQ(trace.size(), line + 9);
+  EXPECT_EQ(trace[line], "exit 0");
+  EXPECT_EQ(trace[line + 1], "mode 03");
+  EXPECT_EQ(trace[line + 2], "keys none") << "the first wipe took the key";
+  EXPECT_EQ(trace[line + 3], "cursor 6 0");
+  EXPECT_EQ(trace[line + 4], "text 0: The TAVISK Loader");
+  EXPECT_EQ(trace[line + 8], "text 5: Enjoy your stay in DOS");
 }
 
 TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {

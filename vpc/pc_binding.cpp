@@ -1,5 +1,5 @@
 // The PC interface on the virtual PC: every call goes to the machine that
-// RunProgram has bound, on the thread that runs the program.
+// RunProgram (or a ScopedBinding) has bound. One machine runs at a time.
 #include <cstdint>
 #include <stdexcept>
 
@@ -11,7 +11,7 @@ namespace vpc {
 
 namespace {
 
-thread_local Machine* bound = nullptr;
+Machine* bound = nullptr;
 
 Machine& Bound() {
   if (bound == nullptr) throw std::logic_error("no virtual PC is bound to this thread");
@@ -20,9 +20,15 @@ Machine& Bound() {
 
 }  // namespace
 
-ScopedBinding::ScopedBinding(Machine& machine) : previous_(bound) { bound = &machine; }
+ScopedBinding::ScopedBinding(Machine& machine) : previous_(bound) {
+  bound = &machine;
+  pc::memoryBase = machine.RealMemory().At(0);
+}
 
-ScopedBinding::~ScopedBinding() { bound = previous_; }
+ScopedBinding::~ScopedBinding() {
+  bound = previous_;
+  pc::memoryBase = bound != nullptr ? bound->RealMemory().At(0) : nullptr;
+}
 
 int RunProgram(Machine& machine) {
   ScopedBinding binding(machine);
@@ -43,13 +49,7 @@ void PortOut(uint16_t port, uint8_t value) { vpc::Bound().PortOut(port, value); 
 
 void Interrupt(uint8_t vector, Registers& registers) { vpc::Bound().Interrupt(vector, registers); }
 
-uint8_t ReadByte(uint16_t segment, uint16_t offset) {
-  return vpc::Bound().RealMemory().Read(segment, offset);
-}
-
-void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  vpc::Bound().RealMemory().Write(segment, offset, value);
-}
+uint8_t* memoryBase = nullptr;
 
 void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
   vpc::Bound().RealMemory().FillWords(segment, offset, value, count);

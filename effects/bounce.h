@@ -1,0 +1,23 @@
+// Eleven glyphs cut from the logo fly about the screen and bounce off its
+// edges through the main act and the finale. Their step is also the one
+// that presents each composed image.
+#pragma once
+
+#include <stdint.h>
+
+struct GlyphSprite {
+  uint16_t x;  // top-left corner of the 17 x 17 square in composeFrame
+  uint16_t y;
+  int16_t dx;  // pixels per step
+  int16_t dy;
+};
+
+// Indexed 1 to 11; entry 0 is unused.
+extern GlyphSprite glyphs[12];
+
+// Each glyph starts on its own place in the logo with a random velocity.
+void PlaceGlyphs();
+
+// Moves and draws every glyph over composeFrame, waits for the retrace and
+// copies composeFrame to the screen.
+void BounceStep();

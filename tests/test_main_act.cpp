@@ -1,0 +1,82 @@
+// The main act inside whole runs: the letters in turn, and a key ending it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/key_script.h"
+#include "show/driver.h"
+#include "tests/virtual_pc_fixture.h"
+
+namespace {
+
+using testing_support::TestConfig;
+
+constexpr uint32_t OpeningImages = 700;
+constexpr uint32_t FinaleImages = 0;
+
+// Notes the image count at every time-of-day read: start-up, then each
+// letter as it is armed.
+struct Seedings : vpc::MachineObserver {
+  void OnTimeOfDay(const vpc::ClockTime&) override { at.push_back(machine->Images()); }
+  vpc::Machine* machine = nullptr;
+  std::vector<uint32_t> at;
+};
+
+struct ScriptedRun {
+  explicit ScriptedRun(std::vector<host::ScriptedKey> keys) : script(std::move(keys)) {
+    seedings.machine = &machine;
+    machine.AddObserver(&seedings);
+    machine.AddObserver(&script);
+    script.DeliverInitial(machine);
+    exitCode = vpc::RunProgram(machine);
+  }
+  vpc::Machine machine{TestConfig()};
+  Seedings seedings;
+  host::KeyScript script;
+  int exitCode = -1;
+};
+
+TEST(MainAct, WithoutKeysAllFourLettersBurstInTurn) {
+  ScriptedRun run({});
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.seedings.at.size(), 5u) << "start-up and one arming per letter";
+  EXPECT_EQ(run.seedings.at[0], 0u);
+  EXPECT_EQ(run.seedings.at[1], OpeningImages);
+  for (size_t k = 2; k <= 4; ++k) {
+    uint32_t steps = run.seedings.at[k] - run.seedings.at[k - 1];
+    EXPECT_GE(steps, 2u) << "letter " << k - 1;
+    EXPECT_LE(steps, 79u) << "letter " << k - 1;
+  }
+  uint32_t last = run.machine.Images() - FinaleImages - run.seedings.at[4];
+  EXPECT_LE(last, 79u);
+  EXPECT_TRUE(run.machine.Keyboard().Empty());
+}
+
+TEST(MainAct, AKeyEndsTheWholeActAndStaysInTheBuffer) {
+  ScriptedRun run({{OpeningImages + 30, 0x1C0D}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.machine.Images(), OpeningImages + 30 + FinaleImages);
+  EXPECT_EQ(run.seedings.at.size(), 2u) << "no letter after the first was armed";
+  EXPECT_EQ(run.machine.Keyboard().Contents(), std::vector<uint16_t>{0x1C0D});
+  EXPECT_EQ(run.machine.TextRow(5), "Enjoy your stay in DOS") << "the closing text as always";
+}
+
+TEST(MainAct, TheKeyTestComesBeforeTheLetterEnds) {
+  // A key that arrives with the last step of letter 1 still ends the act.
+  ScriptedRun keyless({});
+  uint32_t lastOfLetterOne = keyless.seedings.at[2];
+  ScriptedRun run({{lastOfLetterOne, 0x011B}});
+  EXPECT_EQ(run.machine.Images(), lastOfLetterOne + FinaleImages);
+  EXPECT_EQ(run.seedings.at.size(), 2u);
+  EXPECT_EQ(run.machine.Keyboard().Contents(), std::vector<uint16_t>{0x011B});
+}
+
+TEST(MainAct, AnArrowInTheLastWipeEndsTheActAfterItsFirstStep) {
+  // The wipe takes the arrow's first code; the held scan code is a waiting
+  // key for the main act, which ends after one step without taking it.
+  ScriptedRun run({{650, 0x4B00}});
+  EXPECT_EQ(run.machine.Images(), 650 + 1 + FinaleImages);
+  EXPECT_TRUE(run.machine.Keyboard().Empty());
+}
+
+}  // namespace
