@@ -16,6 +16,7 @@ set(LOADER_SHOW_SOURCES
   display/video_mode.cpp
   effects/bounce.cpp
   effects/burst.cpp
+  effects/fade.cpp
   effects/wipes.cpp
   logo/load_logo.cpp
   logo/logo_runs.cpp

@@ -3,6 +3,7 @@
 #include "display/display.h"
 #include "effects/bounce.h"
 #include "effects/burst.h"
+#include "effects/fade.h"
 #include "effects/wipes.h"
 #include "logo/logo.h"
 #include "show/runtime.h"
@@ -65,7 +66,7 @@ void RunShow() {
   WipeClose();
   WipeOpen();
   MainAct();
-  // The finale goes here.
+  FadeOut(126, 0);
   ShutDown();
   PrintClosingText();
   EndProgram(0);

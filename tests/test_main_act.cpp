@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/key_script.h"
+#include "logo/logo.h"
 #include "show/driver.h"
 #include "tests/virtual_pc_fixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 using testing_support::TestConfig;
 
 constexpr uint32_t OpeningImages = 700;
-constexpr uint32_t FinaleImages = 0;
+constexpr uint32_t FinaleImages = 252;
 
 // Notes the image count at every time-of-day read: start-up, then each
 // letter as it is armed.
@@ -59,6 +60,37 @@ TEST(MainAct, AKeyEndsTheWholeActAndStaysInTheBuffer) {
   EXPECT_EQ(run.seedings.at.size(), 2u) << "no letter after the first was armed";
   EXPECT_EQ(run.machine.Keyboard().Contents(), std::vector<uint16_t>{0x1C0D});
   EXPECT_EQ(run.machine.TextRow(5), "Enjoy your stay in DOS") << "the closing text as always";
+}
+
+TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
+  // The key arrives with image 730; the finale's first wait takes image 731,
+  // which shows the last composed image of the main act, flying particles
+  // and all, still in the logo's colours.
+  struct FirstFinaleImage : vpc::MachineObserver {
+    void OnImage(vpc::Machine& m, uint32_t image) override {
+      if (image != OpeningImages + 31) return;
+      seen = true;
+      for (uint32_t i = 0; i < 64000; ++i) {
+        sameAsComposed &= m.Screen()[i] == m.RealMemory().Read(composeFrame.segment, static_cast<uint16_t>(i));
+      }
+      for (uint32_t i = 0; i < 40 * 320; ++i) flying += m.Screen()[i] >= 12 && m.Screen()[i] <= 23;
+      for (int e = 0; e < 256; ++e) {
+        logoColours &= m.DacEntries()[e * 3] == LogoPalette[e].red &&
+                       m.DacEntries()[e * 3 + 2] == LogoPalette[e].blue;
+      }
+    }
+    bool seen = false, sameAsComposed = true, logoColours = true;
+    uint32_t flying = 0;
+  } probe;
+  vpc::Machine machine{TestConfig()};
+  host::KeyScript script({{OpeningImages + 30, 0x1C0D}});
+  machine.AddObserver(&script);
+  machine.AddObserver(&probe);
+  ASSERT_EQ(vpc::RunProgram(machine), 0);
+  ASSERT_TRUE(probe.seen);
+  EXPECT_TRUE(probe.sameAsComposed);
+  EXPECT_TRUE(probe.logoColours);
+  EXPECT_GT(probe.flying, 0u) << "particles above the letters";
 }
 
 TEST(MainAct, TheKeyTestComesBeforeTheLetterEnds) {
