@@ -34,6 +34,9 @@ bench:
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/kernel_bench
+	cmake --build --preset release -j $(JOBS)
+	bench/window_bench.sh build/release/loader
+	bench/window_bench.sh build/release/loader --pacing host
 
 clean:
 	rm -rf build

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace host {
 
@@ -13,6 +15,21 @@ std::string TemporaryName(const std::string& path) {
   return path + ".part" + std::to_string(::getpid());
 }
 
+std::mutex& PartialLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<std::string>& Partial() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+void Forget(const std::string& path) {
+  std::lock_guard<std::mutex> hold(PartialLock());
+  Partial().erase(path);
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(TemporaryName(path_)) {}
@@ -20,15 +37,26 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(Te
 AtomicFile::~AtomicFile() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (!committed_) std::remove(temporary_.c_str());
+  Forget(temporary_);
 }
 
 bool AtomicFile::Open(std::string& error) {
+  {
+    std::lock_guard<std::mutex> hold(PartialLock());
+    Partial().insert(temporary_);
+  }
   stream_ = std::fopen(temporary_.c_str(), "wb");
   if (stream_ == nullptr) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+void RemovePartialFiles() {
+  std::lock_guard<std::mutex> hold(PartialLock());
+  for (const std::string& path : Partial()) std::remove(path.c_str());
+  Partial().clear();
 }
 
 bool AtomicFile::Commit(std::string& error) {

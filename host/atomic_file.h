@@ -30,6 +30,10 @@ class AtomicFile {
   bool committed_ = false;
 };
 
+// Removes every temporary file still open, for an exit that cannot unwind
+// (the window closed in the middle of the show).
+void RemovePartialFiles();
+
 // Whether a file could be created at path, tried by creating and removing a
 // temporary file beside it.
 bool CanCreate(const std::string& path, std::string& error);

@@ -6,6 +6,7 @@
 #include "host/options.h"
 #include "host/session.h"
 #include "host/standard_output.h"
+#include "host/window_player.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
+  }
+  if (!parsed.options.headless) {
+    std::string noWindow;
+    if (std::optional<int> exitCode = host::PlayInWindow(parsed.options, noWindow)) return *exitCode;
+    std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
   }
   host::Session session(parsed.options);
   std::string error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -67,7 +68,11 @@ std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text) {
 std::string UsageText() {
   return "usage: loader [--headless] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
          "              [--trace FILE] [--shot N:FILE]...\n"
-         "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n";
+         "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
+         "              [--linger S] [--hold N]\n"
+         "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n"
+         "In the window: Alt+Enter or F11 toggles full screen, F12 saves a screenshot,\n"
+         "Ctrl+Break or Ctrl+C breaks the program.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -118,6 +123,48 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
          options.shots.push_back({*image, v.substr(colon + 1)});
          return "";
        }},
+      {"--scale",
+       [&](const std::string& v) -> std::string {
+         auto scale = ParseNumber<int>(v);
+         if (!scale || *scale < 1 || *scale > 16) return "bad --scale value '" + v + "': expected 1 to 16";
+         options.scale = *scale;
+         return "";
+       }},
+      {"--pacing",
+       [&](const std::string& v) -> std::string {
+         if (v == "vga") {
+           options.pacing = Pacing::Vga;
+         } else if (v == "host") {
+           options.pacing = Pacing::Host;
+         } else {
+           return "bad --pacing value '" + v + "': expected vga or host";
+         }
+         return "";
+       }},
+      {"--linger",
+       [&](const std::string& v) -> std::string {
+         char* end = nullptr;
+         double seconds = v.empty() ? -1 : std::strtod(v.c_str(), &end);
+         if (v.empty() || end != v.c_str() + v.size() || !(seconds >= 0) || seconds > 86400) {
+           return "bad --linger value '" + v + "': expected seconds from 0 to 86400";
+         }
+         options.lingerSeconds = seconds;
+         return "";
+       }},
+      {"--hold",
+       [&](const std::string& v) -> std::string {
+         auto image = ParseNumber<uint32_t>(v);
+         if (!image || *image == 0) return "bad --hold value '" + v + "': expected an image number of 1 or more";
+         options.holdImage = *image;
+         return "";
+       }},
+  };
+  const std::map<std::string, bool*> flags = {
+      {"--headless", &options.headless},
+      {"--fullscreen", &options.fullscreen},
+      {"--square-pixels", &options.squarePixels},
+      {"--help", &options.help},
+      {"-h", &options.help},
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
@@ -126,10 +173,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       inlineValue = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    if (name == "--headless" && !inlineValue) {
-      options.headless = true;
-    } else if ((name == "--help" || name == "-h") && !inlineValue) {
-      options.help = true;
+    if (auto flag = flags.find(name); flag != flags.end() && !inlineValue) {
+      *flag->second = true;
     } else if (auto parser = valued.find(name); parser != valued.end()) {
       std::string value;
       if (inlineValue) {
@@ -144,6 +189,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       return fail("unknown option '" + arguments[i] + "' (see loader --help)");
     }
   }
+  if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
   return result;
 }
 

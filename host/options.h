@@ -21,8 +21,17 @@ struct Shot {
   std::string path;
 };
 
+enum class Pacing { Vga, Host };
+
 struct Options {
   bool headless = false;
+  // The window.
+  int scale = 0;  // 0: the largest that fits the screen
+  bool fullscreen = false;
+  bool squarePixels = false;
+  Pacing pacing = Pacing::Vga;
+  std::optional<double> lingerSeconds;  // after the end; none: until a key
+  uint32_t holdImage = 0;               // 0: none
   std::optional<vpc::ClockTime> clock;  // default: the host's local time
   std::vector<ScriptedKey> keys;
   uint32_t memoryKb = 544;

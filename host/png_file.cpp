@@ -19,8 +19,8 @@ void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // Kept apart from WriteScreenPng so that no object with a destructor lives
 // in the frame that longjmp leaves.
-bool Encode(std::FILE* stream, const uint8_t* pixels, const vpc::DacTable& dac,
-            const PngOptions& options) {
+bool Encode(std::FILE* stream, int width, int height, const uint8_t* pixels,
+            const std::vector<uint8_t>& palette8, const PngOptions& options) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -29,21 +29,23 @@ bool Encode(std::FILE* stream, const uint8_t* pixels, const vpc::DacTable& dac,
     return false;
   }
   png_init_io(png, stream);
-  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_color palette[256];
-  for (int i = 0; i < 256; ++i) {
-    palette[i].red = ScaleChannel(dac[i * 3]);
-    palette[i].green = ScaleChannel(dac[i * 3 + 1]);
-    palette[i].blue = ScaleChannel(dac[i * 3 + 2]);
+  int entries = static_cast<int>(palette8.size() / 3);
+  for (int i = 0; i < entries; ++i) {
+    palette[i].red = palette8[i * 3];
+    palette[i].green = palette8[i * 3 + 1];
+    palette[i].blue = palette8[i * 3 + 2];
   }
-  png_set_PLTE(png, info, palette, 256);
+  png_set_PLTE(png, info, palette, entries);
   if (options.aspectX != 0 && options.aspectY != 0) {
     png_set_pHYs(png, info, options.aspectX, options.aspectY, PNG_RESOLUTION_UNKNOWN);
   }
   png_write_info(png, info);
-  for (int y = 0; y < Height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(pixels + y * Width));
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width));
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -109,9 +111,17 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
 
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
                     std::string& error, const PngOptions& options) {
+  std::vector<uint8_t> palette(dac.size());
+  for (size_t i = 0; i < dac.size(); ++i) palette[i] = ScaleChannel(dac[i]);
+  return WriteIndexedPng(path, Width, Height, pixels, palette, error, options);
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const std::vector<uint8_t>& palette, std::string& error,
+                     const PngOptions& options) {
   AtomicFile file(path);
   if (!file.Open(error)) return false;
-  if (!Encode(file.Stream(), pixels, dac, options)) {
+  if (!Encode(file.Stream(), width, height, pixels, palette, options)) {
     error = "cannot write " + path + ": PNG encoding failed";
     return false;
   }

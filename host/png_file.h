@@ -20,8 +20,14 @@ struct PngOptions {
   uint32_t aspectY = 0;
 };
 
-// Writes a 320 x 200 indexed image; false with a reason on any failure, in
-// which case nothing is left under path.
+// Writes an 8-bit indexed image with its palette (8-bit red, green, blue
+// per entry); false with a reason on any failure, in which case nothing is
+// left under path.
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const std::vector<uint8_t>& palette, std::string& error,
+                     const PngOptions& options = {});
+
+// The 320 x 200 screen with the DAC as its palette.
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
                     std::string& error, const PngOptions& options = {});
 

@@ -18,14 +18,15 @@ Session::Session(const Options& options)
 
 bool Session::Prepare(std::string& error) {
   if (trace_ && !trace_->Open(error)) return false;
-  return shots_.Check(error);
-}
-
-std::optional<int> Session::Run(std::string& error) {
-  // The trace sees each image before anything reacts to it.
+  if (!shots_.Check(error)) return false;
+  // These see each image before any front end added later reacts to it.
   if (trace_) machine_.AddObserver(trace_.get());
   machine_.AddObserver(&shots_);
   machine_.AddObserver(&keys_);
+  return true;
+}
+
+std::optional<int> Session::Run(std::string& error) {
   keys_.DeliverInitial(machine_);
   int exitCode = 0;
   try {

@@ -20,7 +20,8 @@ class Session {
   explicit Session(const Options& options);
 
   // Opens the trace and checks that every output can be written, before
-  // anything runs; false with a one-line reason.
+  // anything runs; false with a one-line reason. Observers added after
+  // this see each image after the trace, the shots and the key script.
   bool Prepare(std::string& error);
   vpc::Machine& Machine() { return machine_; }
   void AddObserver(vpc::MachineObserver* observer) { machine_.AddObserver(observer); }

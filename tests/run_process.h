@@ -1,6 +1,8 @@
 // Runs the loader binary as a user would and collects what it printed.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,11 +36,48 @@ inline std::string TempDir() {
   return dir ? dir : "/tmp";
 }
 
-inline ProcessResult RunLoader(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment = {}) {
-  std::string dir = TempDir();
-  std::string outPath = dir + "/stdout";
-  std::string errPath = dir + "/stderr";
+// A loader started in the background, its output going to files.
+struct RunningLoader {
+  pid_t pid = -1;
+  std::string dir, outPath, errPath;
+  std::string Err() const { return ReadFile(errPath); }
+  // Waits until standard error holds the text; false after the timeout.
+  bool WaitForErr(const std::string& text, int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      if (Err().find(text) != std::string::npos) return true;
+      ::usleep(20000);
+    }
+    return false;
+  }
+  ProcessResult Wait() {
+    ProcessResult result;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    pid = -1;
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    ::rmdir(dir.c_str());
+    return result;
+  }
+  ~RunningLoader() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      Wait();
+    }
+  }
+};
+
+inline void StartLoader(RunningLoader& running, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {}) {
+  running.dir = TempDir();
+  running.outPath = running.dir + "/stdout";
+  running.errPath = running.dir + "/stderr";
+  const std::string& outPath = running.outPath;
+  const std::string& errPath = running.errPath;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -50,25 +89,28 @@ inline ProcessResult RunLoader(const std::vector<std::string>& arguments,
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStore;
-  for (char** e = environ; *e != nullptr; ++e) envStore.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string key = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const auto& mine : environment) overridden |= mine.rfind(key, 0) == 0;
+    if (!overridden) envStore.push_back(entry);
+  }
   envStore.insert(envStore.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
-  ProcessResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  ::rmdir(dir.c_str());
-  return result;
+  running.pid = pid;
+}
+
+inline ProcessResult RunLoader(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment = {}) {
+  RunningLoader running;
+  StartLoader(running, arguments, environment);
+  return running.Wait();
 }
 
 }  // namespace testing_support

@@ -37,6 +37,14 @@ TEST(Cli, KeylessRunPrintsTheClosingTextAndExitsZero) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(Cli, WithoutADisplayTheShowRunsHeadlessSayingSoInOneLine) {
+  auto run = RunLoader({"--clock", Clock}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Enjoy your stay in DOS"), std::string::npos);
+}
+
 TEST(Cli, OutOfMemoryPrintsTheRunTimeErrorAndExits203) {
   std::string dir = TempDir();
   auto run = RunLoader({"--headless", "--clock", Clock, "--memory", "100", "--trace", dir + "/t"});

@@ -4,11 +4,11 @@
 # apt-get line to run and stops.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config libpng-dev zlib1g-dev)
+build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux)
 declare -A goals=(
   [run]="${build[*]}"
-  [test]="${build[*]} libgtest-dev"
-  [bench]="${build[*]} libbenchmark-dev"
+  [test]="${build[*]} libgtest-dev xvfb libx11-dev"
+  [bench]="${build[*]} libbenchmark-dev xvfb time"
 )
 
 goal=${1:-run}

@@ -1,0 +1,102 @@
+#include "host/sharp_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Each byte of a and b mixed with weight w (1 to 255) of b. Written over
+// bytes in 16-bit arithmetic so that it vectorises.
+void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t bytes, uint16_t w) {
+  const uint16_t v = static_cast<uint16_t>(256 - w);
+  for (size_t i = 0; i < bytes; ++i) {
+    out[i] = static_cast<uint8_t>((a[i] * v + b[i] * w) >> 8);
+  }
+}
+
+}  // namespace
+
+std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, int outputSize) {
+  std::vector<Tap> taps(static_cast<size_t>(outputSize));
+  int prescaled = sourceSize * prescale;
+  double ratio = static_cast<double>(prescaled) / outputSize;
+  for (int o = 0; o < outputSize; ++o) {
+    // The output pixel's centre in the prescaled picture, sampled linearly.
+    double p = std::clamp((o + 0.5) * ratio - 0.5, 0.0, prescaled - 1.0);
+    int a = static_cast<int>(std::floor(p));
+    int b = std::min(a + 1, prescaled - 1);
+    uint32_t w = static_cast<uint32_t>(std::lround((p - a) * 256));
+    int first = a / prescale, second = b / prescale;
+    if (w == 256) first = second, w = 0;
+    if (first == second || w == 0) second = first, w = 0;
+    taps[static_cast<size_t>(o)] = {first, second, w};
+  }
+  return taps;
+}
+
+bool SharpScaler::ConfiguredFor(int sourceWidth, int sourceHeight, const Viewport& v) const {
+  return sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && v.width == viewport_.width &&
+         v.height == viewport_.height && v.prescaleX == viewport_.prescaleX && v.prescaleY == viewport_.prescaleY;
+}
+
+void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v) {
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  viewport_ = v;
+  columns_ = Taps(sourceWidth, v.prescaleX, v.width);
+  rows_ = Taps(sourceHeight, v.prescaleY, v.height);
+  columnsCopied_ = true;
+  for (const Tap& t : columns_) columnsCopied_ &= t.weight == 0;
+  scaledRows_.assign(static_cast<size_t>(sourceHeight) * v.width, 0);
+  previous_.clear();
+}
+
+const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
+                                                         int pitch) {
+  const int width = viewport_.width;
+  const size_t rowBytes = static_cast<size_t>(sourceWidth_) * sizeof(uint32_t);
+  bool everything = previous_.empty();
+  previous_.resize(static_cast<size_t>(sourceWidth_) * sourceHeight_);
+  changed_.assign(static_cast<size_t>(sourceHeight_), 0);
+  for (int y = 0; y < sourceHeight_; ++y) {
+    const uint32_t* in = source + static_cast<size_t>(y) * sourceWidth_;
+    uint32_t* last = &previous_[static_cast<size_t>(y) * sourceWidth_];
+    if (!everything && std::memcmp(in, last, rowBytes) == 0) continue;
+    std::memcpy(last, in, rowBytes);
+    changed_[static_cast<size_t>(y)] = 1;
+    uint32_t* out = &scaledRows_[static_cast<size_t>(y) * width];
+    if (columnsCopied_) {
+      for (int x = 0; x < width; ++x) out[x] = in[columns_[static_cast<size_t>(x)].first];
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const Tap& t = columns_[static_cast<size_t>(x)];
+      out[x] = t.weight == 0 ? in[t.first] : Blend(in[t.first], in[t.second], t.weight);
+    }
+  }
+  written_.clear();
+  for (int y = 0; y < viewport_.height; ++y) {
+    const Tap& t = rows_[static_cast<size_t>(y)];
+    if (!changed_[static_cast<size_t>(t.first)] && !changed_[static_cast<size_t>(t.second)]) continue;
+    if (!written_.empty() && written_.back().first + written_.back().second == y) {
+      ++written_.back().second;
+    } else {
+      written_.emplace_back(y, 1);
+    }
+    uint32_t* out = destination + static_cast<size_t>(y) * pitch;
+    const uint32_t* a = &scaledRows_[static_cast<size_t>(t.first) * width];
+    if (t.weight == 0) {
+      std::memcpy(out, a, static_cast<size_t>(width) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* b = &scaledRows_[static_cast<size_t>(t.second) * width];
+    BlendRow(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b),
+             reinterpret_cast<uint8_t*>(out), static_cast<size_t>(width) * 4, static_cast<uint16_t>(t.weight));
+  }
+  return written_;
+}
+
+}  // namespace host

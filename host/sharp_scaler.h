@@ -1,0 +1,53 @@
+// Sharp scaling in software: the picture scaled by whole multiples with
+// nearest neighbour, then filtered linearly the rest of the way to its
+// viewport, as a GPU would sample the prescaled texture. Rows and columns
+// that fall inside one prescaled block are copied, not blended, so most of
+// the work is plain copying.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "host/viewport.h"
+
+namespace host {
+
+class SharpScaler {
+ public:
+  void Configure(int sourceWidth, int sourceHeight, const Viewport& viewport);
+  bool ConfiguredFor(int sourceWidth, int sourceHeight, const Viewport& viewport) const;
+
+  // source: sourceWidth x sourceHeight pixels of 32 bits; destination: the
+  // viewport's top-left pixel, pitch in pixels. Only rows whose source rows
+  // changed since the last call are written (all of them after Configure);
+  // the spans of output rows written, as (first, count), are returned.
+  const std::vector<std::pair<int, int>>& Scale(const uint32_t* source, uint32_t* destination, int pitch);
+
+ private:
+  struct Tap {
+    int first;   // source index
+    int second;  // source index; equal to first where no blend is needed
+    uint32_t weight;  // of second, 0 to 256
+  };
+  static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
+
+  int sourceWidth_ = 0, sourceHeight_ = 0;
+  Viewport viewport_;
+  std::vector<Tap> columns_, rows_;
+  bool columnsCopied_ = false;  // no column needs a blend: each is a copy of one source column
+  std::vector<uint32_t> scaledRows_;  // each source row scaled across, sourceHeight x width
+  std::vector<uint32_t> previous_;    // the source of the last call
+  std::vector<uint8_t> changed_;      // per source row
+  std::vector<std::pair<int, int>> written_;
+};
+
+// a and b mixed with weight w (0 to 256) of b, per 8-bit channel.
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
+  uint32_t v = 256 - w;
+  uint32_t rb = ((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8;
+  uint32_t g = ((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8;
+  return (rb & 0xFF00FFu) | (g & 0x00FF00u) | (a & 0xFF000000u);
+}
+
+}  // namespace host

@@ -1,0 +1,238 @@
+// The window player in a real X display (Xvfb): what the window shows at a
+// held image and at the end, and what closing it does.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "host/display_picture.h"
+#include "host/png_file.h"
+#include "host/sharp_scaler.h"
+#include "host/viewport.h"
+#include "tests/run_process.h"
+#include "tests/virtual_pc_fixture.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using testing_support::RunLoader;
+using testing_support::RunningLoader;
+using testing_support::StartLoader;
+using testing_support::TempDir;
+
+const char* const Clock = "12:34:56.78";
+
+// An X server of the test's own, on a display number of its own.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    number_ = 150 + ::getpid() % 500;
+    name_ = ":" + std::to_string(number_);
+    std::string screen = "1920x1200x24";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && display_ == nullptr; ++i) {
+      ::usleep(25000);
+      display_ = XOpenDisplay(name_.c_str());
+    }
+  }
+  ~VirtualDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ready() const { return display_ != nullptr; }
+  // The window's process. Under the sanitizers its leak check stays off:
+  // SDL's D-Bus and the display libraries it loads and unloads keep
+  // allocations to the end that the loader's own code never made.
+  std::vector<std::string> Environment() const {
+    return {"DISPLAY=" + name_, "LSAN_OPTIONS=detect_leaks=0"};
+  }
+  Display* X() const { return display_; }
+
+  // The first top-level window whose name starts with "loader".
+  Window FindLoaderWindow(int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display_, root, &root, &parent, &children, &count);
+      Window found = 0;
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name != nullptr) {
+          if (std::string(name).rfind("loader", 0) == 0) found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (found != 0) return found;
+      ::usleep(20000);
+    }
+    return 0;
+  }
+
+  // The window's pixels as 0xRRGGBB.
+  std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    width = a.width;
+    height = a.height;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (image == nullptr) return pixels;
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  void Close(Window window) const {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+ private:
+  int number_ = 0;
+  std::string name_;
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+};
+
+class WindowPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display.Ready()) GTEST_SKIP() << "no Xvfb to open a display with";
+  }
+  VirtualDisplay display;
+};
+
+// The picture scaled into a window of the given size as the window does it.
+std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height, bool squarePixels) {
+  std::vector<uint32_t> rgb, out(static_cast<size_t>(width) * height, 0);
+  host::ToRgb32(picture, rgb);
+  host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels);
+  host::SharpScaler scaler;
+  scaler.Configure(picture.width, picture.height, v);
+  scaler.Scale(rgb.data(), out.data() + static_cast<size_t>(v.y) * width + v.x, width);
+  return out;
+}
+
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
+  struct Case {
+    std::vector<std::string> options;
+    bool squarePixels;
+  };
+  const Case cases[] = {
+      {{"--scale", "5"}, false},                    // 1600 x 1200: every pixel exactly 5 x 6
+      {{"--scale", "2", "--square-pixels"}, true},  // 640 x 400: 2 x 2
+      {{"--scale", "3"}, false},                    // 960 x 720: 3 x 3, then filtered to 3 x 3.6
+  };
+  std::string dir = TempDir();
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", "101:" + dir + "/101.png"}).exitCode, 0);
+  host::IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(dir + "/101.png", shot, error)) << error;
+  host::Picture picture{320, 200, shot.pixels, shot.palette};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    RunningLoader loader;
+    std::vector<std::string> arguments = {"--clock", Clock, "--hold", "101"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    StartLoader(loader, arguments, display.Environment());
+    ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
+    Window window = display.FindLoaderWindow(2000);
+    ASSERT_NE(window, 0u);
+    int width = 0, height = 0;
+    ::usleep(100000);
+    auto shown = display.Grab(window, width, height);
+    host::Shape size = host::ScaledWindow(std::stoi(c.options[1]), c.squarePixels);
+    EXPECT_EQ(width, size.width);
+    EXPECT_EQ(height, size.height);
+    EXPECT_EQ(Differences(shown, Expected(picture, width, height, c.squarePixels)), 0u);
+    display.Close(window);
+    EXPECT_EQ(loader.Wait().exitCode, 255) << "closing the window ends the run";
+  }
+}
+
+TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
+  RunningLoader loader;
+  StartLoader(loader, {"--clock", Clock, "--scale", "5", "--linger", "30", "--keys", "800:enter"},
+              display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", 40000)) << loader.Err();
+  Window window = display.FindLoaderWindow(2000);
+  ASSERT_NE(window, 0u);
+  ::usleep(150000);
+  int width = 0, height = 0;
+  auto shown = display.Grab(window, width, height);
+  // The same text screen, rendered apart from the window: the run on a
+  // machine of the test's own.
+  vpc::Machine machine(testing_support::TestConfig());
+  machine.Keyboard().Push(0x1C0D);  // the key that ended the main act stays behind, as in the window
+  ASSERT_EQ(vpc::RunProgram(machine), 0);
+  size_t best = SIZE_MAX;
+  for (bool cursor : {true, false}) {
+    host::Picture text;
+    host::TextPicture(machine, {cursor, true}, text);
+    best = std::min(best, Differences(shown, Expected(text, width, height, false)));
+  }
+  EXPECT_EQ(best, 0u) << "the window shows the closing text, cursor on or off";
+  display.Close(window);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 0) << "after the end, closing is like a key: the program's own exit code";
+  EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
+}
+
+TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--trace", dir + "/trace"}, display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
+  Window window = display.FindLoaderWindow(5000);
+  ASSERT_NE(window, 0u);
+  ::usleep(300000);
+  display.Close(window);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.out, "") << "no closing text";
+  struct stat info {};
+  EXPECT_NE(::stat((dir + "/trace").c_str(), &info), 0) << "no trace of a run that did not end";
+  EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing half-written is left in " << dir;
+}
+
+TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
+  auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--keys", "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
+                          display.Environment());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("pacing vga, host display"), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]"), std::string::npos);
+}
+
+}  // namespace
