@@ -37,6 +37,7 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	bench/window_bench.sh build/release/loader
 	bench/window_bench.sh build/release/loader --pacing host
+	bench/record_bench.sh build/release/loader
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "host/atomic_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,8 @@ namespace host {
 namespace {
 
 std::string TemporaryName(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return path;
   return path + ".part" + std::to_string(::getpid());
 }
 
@@ -36,15 +39,19 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(Te
 
 AtomicFile::~AtomicFile() {
   if (stream_ != nullptr) std::fclose(stream_);
-  if (!committed_) std::remove(temporary_.c_str());
+  if (!committed_ && temporary_ != path_) std::remove(temporary_.c_str());
   Forget(temporary_);
 }
 
-bool AtomicFile::Open(std::string& error) {
-  {
+void AtomicFile::Reserve() {
+  if (temporary_ != path_) {
     std::lock_guard<std::mutex> hold(PartialLock());
     Partial().insert(temporary_);
   }
+}
+
+bool AtomicFile::Open(std::string& error) {
+  Reserve();
   stream_ = std::fopen(temporary_.c_str(), "wb");
   if (stream_ == nullptr) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
@@ -71,7 +78,11 @@ bool AtomicFile::Commit(std::string& error) {
     error = "cannot write " + path_ + ": " + std::strerror(savedErrno);
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  return CommitWritten(error);
+}
+
+bool AtomicFile::CommitWritten(std::string& error) {
+  if (temporary_ != path_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }

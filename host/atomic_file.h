@@ -1,6 +1,8 @@
 // An output file that appears under its name only when it is complete: it
 // is written under a temporary name beside the target and renamed at the end,
-// so a failed run leaves nothing half-written behind.
+// so a failed run leaves nothing half-written behind. A target that exists
+// and is no regular file (a device such as /dev/null or /dev/full) is
+// written directly.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +22,10 @@ class AtomicFile {
   std::FILE* Stream() { return stream_; }
   // Flushes, closes and renames; false with a reason on any write error.
   bool Commit(std::string& error);
+  // For a file that a library writes by name under TemporaryPath() itself:
+  // Reserve before it starts, CommitWritten once it has closed the file.
+  void Reserve();
+  bool CommitWritten(std::string& error);
   const std::string& Path() const { return path_; }
   const std::string& TemporaryPath() const { return temporary_; }
 

@@ -69,7 +69,7 @@ std::string UsageText() {
   return "usage: loader [--headless] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
          "              [--trace FILE] [--shot N:FILE]...\n"
          "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
-         "              [--linger S] [--hold N]\n"
+         "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]]\n"
          "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n"
          "In the window: Alt+Enter or F11 toggles full screen, F12 saves a screenshot,\n"
          "Ctrl+Break or Ctrl+C breaks the program.\n";
@@ -156,6 +156,26 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
          auto image = ParseNumber<uint32_t>(v);
          if (!image || *image == 0) return "bad --hold value '" + v + "': expected an image number of 1 or more";
          options.holdImage = *image;
+         return "";
+       }},
+      {"--record",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --record value '': expected a file name";
+         options.recordPath = v;
+         return "";
+       }},
+      {"--record-scale",
+       [&](const std::string& v) -> std::string {
+         auto scale = ParseNumber<int>(v);
+         if (!scale || *scale < 1 || *scale > 8) return "bad --record-scale value '" + v + "': expected 1 to 8";
+         options.recordScale = *scale;
+         return "";
+       }},
+      {"--crf",
+       [&](const std::string& v) -> std::string {
+         auto crf = ParseNumber<int>(v);
+         if (!crf || *crf > 51) return "bad --crf value '" + v + "': expected 0 to 51";
+         options.crf = *crf;
          return "";
        }},
   };

@@ -32,6 +32,10 @@ struct Options {
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
+  // Recording.
+  std::string recordPath;
+  int recordScale = 0;  // 0: the format's default
+  int crf = 16;
   std::optional<vpc::ClockTime> clock;  // default: the host's local time
   std::vector<ScriptedKey> keys;
   uint32_t memoryKb = 544;

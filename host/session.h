@@ -9,6 +9,7 @@
 
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/recorder.h"
 #include "host/shots.h"
 #include "host/trace.h"
 #include "vpc/machine.h"
@@ -41,6 +42,8 @@ class Session {
   KeyScript keys_;
   ShotWriter shots_;
   std::unique_ptr<TraceWriter> trace_;
+  RecordOptions recordOptions_;
+  std::unique_ptr<Recorder> recorder_;
 };
 
 }  // namespace host

@@ -4,7 +4,8 @@
 # apt-get line to run and stops.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux)
+build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev)
 declare -A goals=(
   [run]="${build[*]}"
   [test]="${build[*]} libgtest-dev xvfb libx11-dev"

@@ -1,0 +1,232 @@
+// H.264 in MP4 through FFmpeg's libraries: frames at 70.086 a second with
+// exact timestamps (a time base of 1/70.086 s), each image scaled up as the
+// window draws it. The colours go to YUV by way of the palette, and only
+// the rows that changed are converted again.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/atomic_file.h"
+#include "host/record_formats.h"
+#include "host/sharp_scaler.h"
+#include "host/shots.h"
+#include "host/viewport.h"
+
+namespace host {
+
+namespace {
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+class Mp4Recorder : public Recorder {
+ public:
+  explicit Mp4Recorder(const RecordOptions& options)
+      : file_(options.path), options_(options), size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
+
+  ~Mp4Recorder() override {
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    if (format_ != nullptr) {
+      if (format_->pb != nullptr) avio_closep(&format_->pb);
+      avformat_free_context(format_);
+    }
+  }
+
+  bool Open(std::string& error) override {
+    // FFmpeg and x264 would talk on standard error; the recorder says what
+    // went wrong itself, in one line.
+    av_log_set_level(AV_LOG_QUIET);
+    const std::string& path = file_.TemporaryPath();
+    file_.Reserve();
+    int code = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
+    if (code < 0) return Fail(code, error);
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (encoder == nullptr) encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (encoder == nullptr) {
+      error = "cannot record " + file_.Path() + ": this FFmpeg has no H.264 encoder";
+      return false;
+    }
+    stream_ = avformat_new_stream(format_, nullptr);
+    codec_ = avcodec_alloc_context3(encoder);
+    codec_->width = size_.width;
+    codec_->height = size_.height;
+    codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec_->colorspace = AVCOL_SPC_SMPTE170M;
+    codec_->color_primaries = AVCOL_PRI_SMPTE170M;
+    codec_->color_trc = AVCOL_TRC_SMPTE170M;
+    codec_->color_range = AVCOL_RANGE_MPEG;
+    codec_->time_base = AVRational{1000, 70086};
+    codec_->framerate = AVRational{70086, 1000};
+    codec_->gop_size = 140;
+    codec_->thread_count = 0;
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+    av_opt_set_int(codec_->priv_data, "crf", options_.crf, 0);
+    if ((code = avcodec_open2(codec_, encoder, nullptr)) < 0) return Fail(code, error);
+    avcodec_parameters_from_context(stream_->codecpar, codec_);
+    stream_->time_base = codec_->time_base;
+    stream_->avg_frame_rate = codec_->framerate;
+    stream_->r_frame_rate = codec_->framerate;
+    if ((code = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+      error = "cannot write " + file_.Path() + ": " + AvError(code);
+      return false;
+    }
+    if ((code = avformat_write_header(format_, nullptr)) < 0) return Fail(code, error);
+    frame_ = av_frame_alloc();
+    frame_->format = codec_->pix_fmt;
+    frame_->width = size_.width;
+    frame_->height = size_.height;
+    if ((code = av_frame_get_buffer(frame_, 0)) < 0) return Fail(code, error);
+    packet_ = av_packet_alloc();
+    rgb_.assign(static_cast<size_t>(size_.width) * size_.height, 0);
+    luma_.assign(static_cast<size_t>(size_.width) * size_.height, 16);
+    blue_.assign(static_cast<size_t>(size_.width / 2) * (size_.height / 2), 128);
+    red_.assign(blue_.size(), 128);
+    return true;
+  }
+
+  void OnImage(vpc::Machine& machine, uint32_t image) override {
+    Picture picture;
+    GraphicsPicture(machine.Screen(), machine.DacEntries(), picture);
+    std::string error;
+    if (!Encode(picture, image - 1, error)) throw OutputError(error);
+    next_ = image;
+  }
+
+  bool Finish(const vpc::Machine& machine, std::string& error) override {
+    Picture still;
+    ClosingPicture(machine, still);
+    int frames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      if (!Encode(still, next_ + static_cast<uint32_t>(i), error)) return false;
+    }
+    int code = avcodec_send_frame(codec_, nullptr);
+    if (code < 0 || !Drain(error)) return code < 0 ? Fail(code, error) : false;
+    if ((code = av_write_trailer(format_)) < 0) return Fail(code, error);
+    if ((code = avio_closep(&format_->pb)) < 0) {
+      error = "cannot write " + file_.Path() + ": " + AvError(code);
+      return false;
+    }
+    return file_.CommitWritten(error);
+  }
+
+ private:
+  bool Fail(int code, std::string& error) {
+    error = "cannot record " + file_.Path() + ": " + AvError(code);
+    return false;
+  }
+
+  bool Encode(const Picture& picture, int64_t pts, std::string& error) {
+    // Each palette entry once to Y, Cb, Cr (BT.601, studio range), packed
+    // like a pixel so that the sharp scaler blends the three channels just
+    // as it would blend red, green and blue.
+    uint32_t yuv[256] = {};
+    for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
+      int r = picture.palette[i * 3], g = picture.palette[i * 3 + 1], b = picture.palette[i * 3 + 2];
+      uint32_t luma = static_cast<uint32_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+      uint32_t cb = static_cast<uint32_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+      uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+      yuv[i] = luma << 16 | cb << 8 | cr;
+    }
+    source_.resize(picture.pixels.size());
+    for (size_t i = 0; i < picture.pixels.size(); ++i) source_[i] = yuv[picture.pixels[i]];
+    std::vector<uint32_t>& source = source_;
+    Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
+    bool everything = false;
+    if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
+      scaler_.Configure(picture.width, picture.height, v);
+      std::fill(rgb_.begin(), rgb_.end(), 16u << 16 | 128u << 8 | 128u);  // black
+      viewport_ = v;
+      everything = true;
+    }
+    const auto& rows = scaler_.Scale(source.data(), rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
+                                     size_.width);
+    // Only the rows that changed are converted; the planes keep the rest.
+    if (everything) {
+      ToYuv(0, size_.height);
+    } else {
+      for (const auto& [first, count] : rows) ToYuv(viewport_.y + first, count);
+    }
+    int code = av_frame_make_writable(frame_);
+    if (code < 0) return Fail(code, error);
+    CopyPlane(luma_.data(), size_.width, size_.height, frame_->data[0], frame_->linesize[0]);
+    CopyPlane(blue_.data(), size_.width / 2, size_.height / 2, frame_->data[1], frame_->linesize[1]);
+    CopyPlane(red_.data(), size_.width / 2, size_.height / 2, frame_->data[2], frame_->linesize[2]);
+    frame_->pts = pts;
+    if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(code, error);
+    return Drain(error);
+  }
+
+  static void CopyPlane(const uint8_t* from, int width, int height, uint8_t* to, int stride) {
+    for (int y = 0; y < height; ++y) std::memcpy(to + static_cast<size_t>(y) * stride, from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+  }
+
+  // The packed pixels into the three planes; the chroma of each 2 x 2
+  // block is its top-left pixel's, which the whole-multiple scaling makes
+  // the block's own almost everywhere.
+  void ToYuv(int firstRow, int count) {
+    int from = firstRow & ~1;
+    int to = std::min(size_.height, (firstRow + count + 1) & ~1);
+    const int w = size_.width;
+    for (int y = from; y < to; ++y) {
+      const uint32_t* in = &rgb_[static_cast<size_t>(y) * w];
+      uint8_t* luma = &luma_[static_cast<size_t>(y) * w];
+      for (int x = 0; x < w; ++x) luma[x] = static_cast<uint8_t>(in[x] >> 16);
+      if (y % 2 != 0) continue;
+      uint8_t* cb = &blue_[static_cast<size_t>(y / 2) * (w / 2)];
+      uint8_t* cr = &red_[static_cast<size_t>(y / 2) * (w / 2)];
+      for (int x = 0; x < w / 2; ++x) {
+        cb[x] = static_cast<uint8_t>(in[2 * x] >> 8);
+        cr[x] = static_cast<uint8_t>(in[2 * x]);
+      }
+    }
+  }
+
+  bool Drain(std::string& error) {
+    for (;;) {
+      int code = avcodec_receive_packet(codec_, packet_);
+      if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
+      if (code < 0) return Fail(code, error);
+      av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      code = av_interleaved_write_frame(format_, packet_);
+      if (code < 0 || (format_->pb != nullptr && format_->pb->error < 0)) {
+        error = "cannot write " + file_.Path() + ": " + AvError(code < 0 ? code : format_->pb->error);
+        return false;
+      }
+    }
+  }
+
+  AtomicFile file_;
+  RecordOptions options_;
+  Shape size_;
+  AVFormatContext* format_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SharpScaler scaler_;
+  Viewport viewport_;
+  std::vector<uint32_t> rgb_;  // the scaled picture, packed Y, Cb, Cr
+  std::vector<uint32_t> source_;
+  std::vector<uint8_t> luma_, blue_, red_;
+  uint32_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options) {
+  return std::make_unique<Mp4Recorder>(options);
+}
+
+}  // namespace host
