@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test build bench clean logo
+.PHONY: run test build bench clean logo dos
 
 build:
 	@tools/install-deps.sh run
@@ -38,6 +38,13 @@ bench:
 	bench/window_bench.sh build/release/loader
 	bench/window_bench.sh build/release/loader --pacing host
 	bench/record_bench.sh build/release/loader
+
+# LOADER.COM, built and run in DOSBox.
+dos:
+	@tools/install-deps.sh dos
+	cmake --preset release
+	cmake --build --preset release --target dos_program -j $(JOBS)
+	tools/run-in-dosbox.sh build/release/LOADER.COM
 
 clean:
 	rm -rf build

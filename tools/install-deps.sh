@@ -8,8 +8,9 @@ build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev)
 declare -A goals=(
   [run]="${build[*]}"
-  [test]="${build[*]} libgtest-dev xvfb libx11-dev"
-  [bench]="${build[*]} libbenchmark-dev xvfb time"
+  [test]="${build[*]} libgtest-dev xvfb libx11-dev dosbox"
+  [dos]="${build[*]} dosbox"
+  [bench]="${build[*]} libbenchmark-dev xvfb time dosbox"
 )
 
 goal=${1:-run}

@@ -1,0 +1,143 @@
+// The PC interface on a real PC under DOS: in and out for the ports, the
+// BIOS and DOS software interrupts, and string instructions with segment
+// registers for the memory blocks and the screen.
+#include "pc/pc.h"
+
+extern "C" {
+// Set by the Ctrl-Break handler of the start-up code.
+extern volatile uint8_t loader_break_flag;
+// Puts back the interrupt vectors the start-up code took, then ends the
+// program through DOS with the code in AL.
+[[noreturn]] __attribute__((regparm(1))) void loader_exit(uint32_t code);
+}
+
+namespace pc {
+
+uint8_t PortIn(uint16_t port) {
+  uint8_t value;
+  asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
+  return value;
+}
+
+void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+
+namespace {
+
+// One INT with the registers of the record. Some BIOSes lose BP, which the
+// compiler may not give up, so it is saved around the call; SI and DI
+// carry ES and the flags back.
+template <int Vector>
+void Call(Registers& r) {
+  uint16_t ax = r.ax, bx = r.bx, cx = r.cx, dx = r.dx, es = r.es, flags = 0;
+  asm volatile(
+      "pushw %%bp\n\t"
+      "pushw %%es\n\t"
+      "movw %w[es], %%es\n\t"
+      "int %[vector]\n\t"
+      "pushfw\n\t"
+      "popw %w[flags]\n\t"
+      "movw %%es, %w[es]\n\t"
+      "popw %%es\n\t"
+      "popw %%bp"
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), [es] "+S"(es), [flags] "=D"(flags)
+      : [vector] "i"(Vector)
+      : "memory", "cc");
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  r.es = es;
+  r.flags = flags;
+}
+
+}  // namespace
+
+void Interrupt(uint8_t vector, Registers& registers) {
+  switch (vector) {
+    case 0x10:
+      Call<0x10>(registers);
+      break;
+    case 0x16:
+      Call<0x16>(registers);
+      break;
+    case 0x21:
+      Call<0x21>(registers);
+      break;
+    default:
+      break;
+  }
+}
+
+void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep stosw\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(count)
+      : [segment] "r"(segment), "a"(value)
+      : "memory", "cc");
+}
+
+void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+               uint16_t destinationOffset, uint16_t count) {
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w[to], %%es\n\t"
+      "movw %w[from], %%ds\n\t"
+      "cld\n\t"
+      "rep movsw\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(count)
+      : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
+      : "memory", "cc");
+}
+
+void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+               uint16_t destinationOffset, uint16_t count) {
+  // Words for the bulk, then the odd byte.
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w[to], %%es\n\t"
+      "movw %w[from], %%ds\n\t"
+      "cld\n\t"
+      "shrw $1, %%cx\n\t"
+      "rep movsw\n\t"
+      "adcw %%cx, %%cx\n\t"
+      "rep movsb\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(count)
+      : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
+      : "memory", "cc");
+}
+
+void WriteStandardOutput(const char* text, uint16_t length) {
+  Registers r{};
+  r.ax = 0x4000;  // write to a handle
+  r.bx = 1;       // standard output
+  r.cx = length;
+  r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text));
+  Interrupt(0x21, r);
+}
+
+void CodePlace(const void* code, uint16_t& segment, uint16_t& offset) {
+  uint16_t cs;
+  asm("movw %%cs, %0" : "=r"(cs));
+  segment = cs;
+  offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(code));
+}
+
+bool TakeBreak() {
+  bool pressed = loader_break_flag != 0;
+  loader_break_flag = 0;
+  return pressed;
+}
+
+void Exit(uint8_t code) { loader_exit(code); }
+
+}  // namespace pc
