@@ -13,6 +13,7 @@
 #include "logo/logo.h"
 #include "show/driver.h"
 #include "show/runtime.h"
+#include "tests/show_setup.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -20,14 +21,8 @@ namespace {
 // The show as the main act finds it: frames allocated, logo loaded, glyphs placed.
 struct LoadedShow {
   LoadedShow() {
-    StartRunTime();
+    testing_support::PrepareShow();
     SeedFromClock();
-    SetGraphicsMode();
-    logoFrame = AllocateBlock(FrameBytes);
-    composeFrame = AllocateBlock(FrameBytes);
-    FillFrame(logoFrame, FrameBytes, 0);
-    FillFrame(composeFrame, FrameBytes, 0);
-    LoadLogo();
     PlaceGlyphs();
   }
   vpc::Machine machine{vpc::MachineConfig{vpc::ClockTime{12, 0, 0, 0}, 544}};

@@ -46,14 +46,25 @@ std::string EndRecords(const vpc::Machine& machine, int exitCode) {
   auto keys = machine.Keyboard().Contents();
   out += "keys";
   if (keys.empty()) out += " none";
-  for (uint16_t word : keys) out += " " + Hex(word, 4);
+  for (uint16_t word : keys) {
+    out += ' ';
+    out += Hex(word, 4);
+  }
   out += "\n";
   if (text) {
-    out += "cursor " + std::to_string(machine.CursorRow()) + " " +
-           std::to_string(machine.CursorColumn()) + "\n";
+    out += "cursor ";
+    out += std::to_string(machine.CursorRow());
+    out += ' ';
+    out += std::to_string(machine.CursorColumn());
+    out += '\n';
     for (int row = 0; row < vpc::Machine::TextRows; ++row) {
       std::string content = machine.TextRow(row);
-      if (!content.empty()) out += "text " + std::to_string(row) + ": " + content + "\n";
+      if (content.empty()) continue;
+      out += "text ";
+      out += std::to_string(row);
+      out += ": ";
+      out += content;
+      out += '\n';
     }
   }
   return out;

@@ -6,21 +6,14 @@
 #include "logo/logo.h"
 #include "show/driver.h"
 #include "show/runtime.h"
+#include "tests/show_setup.h"
 #include "tests/virtual_pc_fixture.h"
 
 namespace testing_support {
 
 class OnLoadedShow : public OnVirtualPc {
  protected:
-  void SetUp() override {
-    StartRunTime();
-    SetGraphicsMode();
-    logoFrame = AllocateBlock(FrameBytes);
-    composeFrame = AllocateBlock(FrameBytes);
-    FillFrame(logoFrame, FrameBytes, 0);
-    FillFrame(composeFrame, FrameBytes, 0);
-    LoadLogo();
-  }
+  void SetUp() override { PrepareShow(); }
   uint8_t Logo(uint32_t offset) const { return Read(logoFrame, offset); }
   uint8_t Composed(uint32_t offset) const { return Read(composeFrame, offset); }
   uint8_t Read(Frame f, uint32_t offset) const {
