@@ -6,6 +6,7 @@
 #include "host/options.h"
 #include "host/session.h"
 #include "host/standard_output.h"
+#include "host/terminal_player.h"
 #include "host/window_player.h"
 
 namespace {
@@ -28,9 +29,17 @@ int main(int argc, char** argv) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.options.terminal) {
+    if (!host::TerminalAvailable()) return Fail("--terminal needs a terminal on standard input and output", BadUsage);
+    return host::PlayInTerminal(parsed.options);
+  }
   if (!parsed.options.headless) {
     std::string noWindow;
     if (std::optional<int> exitCode = host::PlayInWindow(parsed.options, noWindow)) return *exitCode;
+    if (host::TerminalAvailable()) {
+      std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
+      return host::PlayInTerminal(parsed.options);
+    }
     std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
   }
   host::Session session(parsed.options);

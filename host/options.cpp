@@ -66,7 +66,7 @@ std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text) {
 }
 
 std::string UsageText() {
-  return "usage: loader [--headless] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
+  return "usage: loader [--headless | --terminal] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
          "              [--trace FILE] [--shot N:FILE]...\n"
          "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
          "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]]\n"
@@ -181,6 +181,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &options.headless},
+      {"--terminal", &options.terminal},
       {"--fullscreen", &options.fullscreen},
       {"--square-pixels", &options.squarePixels},
       {"--help", &options.help},
@@ -210,6 +211,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
+  if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
   return result;
 }
 

@@ -25,6 +25,7 @@ enum class Pacing { Vga, Host };
 
 struct Options {
   bool headless = false;
+  bool terminal = false;
   // The window.
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;

@@ -5,10 +5,10 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
-  libavcodec-dev libavformat-dev libavutil-dev libgif-dev)
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
 declare -A goals=(
   [run]="${build[*]}"
-  [test]="${build[*]} libgtest-dev xvfb libx11-dev dosbox"
+  [test]="${build[*]} libgtest-dev xvfb libx11-dev dosbox tmux"
   [dos]="${build[*]} dosbox"
   [bench]="${build[*]} libbenchmark-dev xvfb time dosbox"
 )

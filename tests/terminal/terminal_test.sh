@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The terminal player in a real terminal: tmux runs loader --terminal with
+# scripted runs, and capture-pane reads what the terminal shows.
+# Usage: terminal_test.sh LOADER
+set -uo pipefail
+loader=$1
+# A server of its own for each run: a killed server may linger a moment.
+runs=0
+socket="loader-test-$$-0"
+tmux_() { tmux -L "$socket" "$@"; }
+work=$(mktemp -d)
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+passed=0
+failed=0
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then echo "ok: $name"; passed=$((passed + 1)); else echo "FAIL: $name"; failed=$((failed + 1)); fi
+}
+start() {  # start COMMAND: a fresh 100 x 40 terminal running it, then a shell
+  tmux_ kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="loader-test-$$-$runs"
+  rm -f "$work/stty"
+  tmux_ new-session -d -s t -x 100 -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color COLORTERM=truecolor $1; echo EXIT=\$?; stty -a > $work/stty; sleep 60"
+}
+wait_for() {  # wait_for TEXT SECONDS
+  for _ in $(seq $(($2 * 10))); do
+    tmux_ capture-pane -p -t t 2>/dev/null | grep -q -F -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+pane() { tmux_ capture-pane -p -t t; }
+
+# A held image: the picture region of the terminal is drawn.
+start "$loader --terminal --clock 12:34:56.78 --hold 101"
+sleep 4
+cells=$(pane | tr -d ' \n' | wc -m)
+check "the held logo fills the picture region ($cells cells drawn)" test "$cells" -gt 400
+
+# A whole run: the closing lines stay in the terminal, the exit code is 0,
+# and the line discipline is back in cooked mode.
+start "$loader --terminal --clock 12:34:56.78"
+check "the run ends" wait_for "EXIT=" 40
+check "the closing lines are left as text" wait_for "Enjoy your stay in DOS" 1
+check "exit code 0" wait_for "EXIT=0" 1
+check "cooked mode again" grep -q -E '(^| )icanon' "$work/stty"
+
+# A key from the terminal ends a wipe: the run has fewer images.
+start "$loader --terminal --clock 12:34:56.78 --trace $work/trace"
+sleep 0.7
+tmux_ send-keys -t t x
+wait_for "EXIT=" 40 >/dev/null
+images=$(grep -c '^[0-9]' "$work/trace" 2>/dev/null || echo 0)
+check "a key ended the first wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
+
+# SIGTERM in the middle of the show leaves the terminal usable.
+start "$loader --terminal --clock 12:34:56.78"
+sleep 2
+# Only the loader itself: tmux's own command line names it too.
+pkill -TERM -f -- "^$loader --terminal" || true
+wait_for "EXIT=" 10 >/dev/null
+check "the cursor is visible" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
+check "the alternate screen is left" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
+check "cooked mode after SIGTERM" grep -q -E '(^| )icanon' "$work/stty"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
