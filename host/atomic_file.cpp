@@ -1,12 +1,13 @@
 #include "host/atomic_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
+#include <atomic>
+#include <csignal>
 
 namespace host {
 
@@ -18,19 +19,36 @@ std::string TemporaryName(const std::string& path) {
   return path + ".part" + std::to_string(::getpid());
 }
 
-std::mutex& PartialLock() {
-  static std::mutex lock;
-  return lock;
-}
+// The temporary files still open, in fixed slots, so that a signal
+// handler can remove them without taking a lock or allocating.
+constexpr int Slots = 32;
+constexpr size_t PathRoom = 4096;
+char partialPaths[Slots][PathRoom];
+std::atomic<bool> partialUsed[Slots];
 
-std::set<std::string>& Partial() {
-  static std::set<std::string> paths;
-  return paths;
+void Remember(const std::string& path) {
+  if (path.size() >= PathRoom) return;
+  for (int i = 0; i < Slots; ++i) {
+    bool expected = false;
+    if (partialUsed[i].load() || !partialUsed[i].compare_exchange_strong(expected, true)) continue;
+    std::memcpy(partialPaths[i], path.c_str(), path.size() + 1);
+    return;
+  }
 }
 
 void Forget(const std::string& path) {
-  std::lock_guard<std::mutex> hold(PartialLock());
-  Partial().erase(path);
+  for (int i = 0; i < Slots; ++i) {
+    if (partialUsed[i].load() && path == partialPaths[i]) {
+      partialPaths[i][0] = '\0';
+      partialUsed[i] = false;
+    }
+  }
+}
+
+void OnTerminatingSignal(int signal) {
+  RemovePartialFiles();
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
 }  // namespace
@@ -44,10 +62,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Reserve() {
-  if (temporary_ != path_) {
-    std::lock_guard<std::mutex> hold(PartialLock());
-    Partial().insert(temporary_);
-  }
+  if (temporary_ != path_) Remember(temporary_);
 }
 
 bool AtomicFile::Open(std::string& error) {
@@ -61,9 +76,13 @@ bool AtomicFile::Open(std::string& error) {
 }
 
 void RemovePartialFiles() {
-  std::lock_guard<std::mutex> hold(PartialLock());
-  for (const std::string& path : Partial()) std::remove(path.c_str());
-  Partial().clear();
+  for (int i = 0; i < Slots; ++i) {
+    if (partialUsed[i].load() && partialPaths[i][0] != '\0') ::unlink(partialPaths[i]);
+  }
+}
+
+void RemovePartialFilesOnSignals() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnTerminatingSignal);
 }
 
 bool AtomicFile::Commit(std::string& error) {

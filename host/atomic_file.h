@@ -37,8 +37,12 @@ class AtomicFile {
 };
 
 // Removes every temporary file still open, for an exit that cannot unwind
-// (the window closed in the middle of the show).
+// (the window closed in the middle of the show). Safe in a signal handler.
 void RemovePartialFiles();
+
+// SIGINT, SIGTERM and SIGHUP remove the temporary files, then end the
+// process as the signal would have.
+void RemovePartialFilesOnSignals();
 
 // Whether a file could be created at path, tried by creating and removing a
 // temporary file beside it.

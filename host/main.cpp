@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/atomic_file.h"
 #include "host/options.h"
 #include "host/session.h"
 #include "host/standard_output.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
   }
+  // A run cut short by a signal leaves nothing half-written; the terminal
+  // player puts in handlers of its own that also restore the terminal.
+  host::RemovePartialFilesOnSignals();
   if (parsed.options.terminal) {
     if (!host::TerminalAvailable()) return Fail("--terminal needs a terminal on standard input and output", BadUsage);
     return host::PlayInTerminal(parsed.options);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/atomic_file.h"
 #include "host/display_picture.h"
 #include "host/session.h"
 #include "host/standard_output.h"
@@ -50,6 +51,7 @@ void Restore() {
 
 void OnFatalSignal(int signal) {
   Restore();
+  RemovePartialFiles();
   std::signal(signal, SIG_DFL);
   ::raise(signal);
 }

@@ -269,4 +269,23 @@ TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
   EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing half-written is left beside the target";
 }
 
+TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    std::string dir = TempDir();
+    testing_support::RunningLoader loader;
+    testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/show.mp4"});
+    // Wait until the recording is under way, then interrupt it.
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+      ::usleep(10000);
+      started = !testing_support::ReadFile(dir + "/show.mp4.part" + std::to_string(loader.pid)).empty();
+    }
+    ASSERT_TRUE(started);
+    ::kill(loader.pid, signal);
+    auto result = loader.Wait();
+    EXPECT_EQ(result.exitCode, 128 + signal) << "the process ends as the signal ends it";
+    EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing is left in " << dir;
+  }
+}
+
 }  // namespace
