@@ -49,7 +49,11 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v
   columns_ = Taps(sourceWidth, v.prescaleX, v.width);
   rows_ = Taps(sourceHeight, v.prescaleY, v.height);
   columnsCopied_ = true;
-  for (const Tap& t : columns_) columnsCopied_ &= t.weight == 0;
+  columnSource_.clear();
+  for (const Tap& t : columns_) {
+    columnsCopied_ &= t.weight == 0;
+    columnSource_.push_back(t.first);
+  }
   scaledRows_.assign(static_cast<size_t>(sourceHeight) * v.width, 0);
   previous_.clear();
 }
@@ -69,7 +73,8 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* sourc
     changed_[static_cast<size_t>(y)] = 1;
     uint32_t* out = &scaledRows_[static_cast<size_t>(y) * width];
     if (columnsCopied_) {
-      for (int x = 0; x < width; ++x) out[x] = in[columns_[static_cast<size_t>(x)].first];
+      const int* from = columnSource_.data();
+      for (int x = 0; x < width; ++x) out[x] = in[from[x]];
       continue;
     }
     for (int x = 0; x < width; ++x) {
