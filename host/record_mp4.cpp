@@ -10,6 +10,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "host/atomic_file.h"
 #include "host/record_formats.h"
@@ -27,36 +29,23 @@ std::string AvError(int code) {
   return text;
 }
 
-class Mp4Recorder : public Recorder {
+// One encoder over a run of frames that begins with a key frame, so that
+// runs encoded side by side join into one stream.
+class SegmentEncoder {
  public:
-  explicit Mp4Recorder(const RecordOptions& options)
-      : file_(options.path), options_(options), size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
-
-  ~Mp4Recorder() override {
+  SegmentEncoder(const RecordOptions& options, Shape size) : options_(options), size_(size) {}
+  ~SegmentEncoder() {
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
-    if (format_ != nullptr) {
-      if (format_->pb != nullptr) avio_closep(&format_->pb);
-      avformat_free_context(format_);
-    }
+    for (AVPacket* p : packets_) av_packet_free(&p);
   }
 
-  bool Open(std::string& error) override {
-    // FFmpeg and x264 would talk on standard error; the recorder says what
-    // went wrong itself, in one line.
-    av_log_set_level(AV_LOG_QUIET);
-    const std::string& path = file_.TemporaryPath();
-    file_.Reserve();
-    int code = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
-    if (code < 0) return Fail(code, error);
+  // threads: the encoder's own; 1 when segments run side by side.
+  bool Open(int threads, bool globalHeader, std::string& error) {
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (encoder == nullptr) encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (encoder == nullptr) {
-      error = "cannot record " + file_.Path() + ": this FFmpeg has no H.264 encoder";
-      return false;
-    }
-    stream_ = avformat_new_stream(format_, nullptr);
+    if (encoder == nullptr) return Fail("this FFmpeg has no H.264 encoder", error);
     codec_ = avcodec_alloc_context3(encoder);
     codec_->width = size_.width;
     codec_->height = size_.height;
@@ -68,25 +57,19 @@ class Mp4Recorder : public Recorder {
     codec_->time_base = AVRational{1000, 70086};
     codec_->framerate = AVRational{70086, 1000};
     codec_->gop_size = 140;
-    codec_->thread_count = 0;
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    codec_->max_b_frames = 0;
+    codec_->thread_count = threads;
+    if (globalHeader) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
     av_opt_set_int(codec_->priv_data, "crf", options_.crf, 0);
-    if ((code = avcodec_open2(codec_, encoder, nullptr)) < 0) return Fail(code, error);
-    avcodec_parameters_from_context(stream_->codecpar, codec_);
-    stream_->time_base = codec_->time_base;
-    stream_->avg_frame_rate = codec_->framerate;
-    stream_->r_frame_rate = codec_->framerate;
-    if ((code = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-      error = "cannot write " + file_.Path() + ": " + AvError(code);
-      return false;
-    }
-    if ((code = avformat_write_header(format_, nullptr)) < 0) return Fail(code, error);
+    av_opt_set_int(codec_->priv_data, "forced-idr", 1, 0);
+    int code = avcodec_open2(codec_, encoder, nullptr);
+    if (code < 0) return Fail(AvError(code), error);
     frame_ = av_frame_alloc();
     frame_->format = codec_->pix_fmt;
     frame_->width = size_.width;
     frame_->height = size_.height;
-    if ((code = av_frame_get_buffer(frame_, 0)) < 0) return Fail(code, error);
+    if ((code = av_frame_get_buffer(frame_, 0)) < 0) return Fail(AvError(code), error);
     packet_ = av_packet_alloc();
     rgb_.assign(static_cast<size_t>(size_.width) * size_.height, 0);
     luma_.assign(static_cast<size_t>(size_.width) * size_.height, 16);
@@ -95,38 +78,9 @@ class Mp4Recorder : public Recorder {
     return true;
   }
 
-  void OnImage(vpc::Machine& machine, uint32_t image) override {
-    Picture picture;
-    GraphicsPicture(machine.Screen(), machine.DacEntries(), picture);
-    std::string error;
-    if (!Encode(picture, image - 1, error)) throw OutputError(error);
-    next_ = image;
-  }
+  AVCodecContext* Codec() const { return codec_; }
 
-  bool Finish(const vpc::Machine& machine, std::string& error) override {
-    Picture still;
-    ClosingPicture(machine, still);
-    int frames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
-    for (int i = 0; i < frames; ++i) {
-      if (!Encode(still, next_ + static_cast<uint32_t>(i), error)) return false;
-    }
-    int code = avcodec_send_frame(codec_, nullptr);
-    if (code < 0 || !Drain(error)) return code < 0 ? Fail(code, error) : false;
-    if ((code = av_write_trailer(format_)) < 0) return Fail(code, error);
-    if ((code = avio_closep(&format_->pb)) < 0) {
-      error = "cannot write " + file_.Path() + ": " + AvError(code);
-      return false;
-    }
-    return file_.CommitWritten(error);
-  }
-
- private:
-  bool Fail(int code, std::string& error) {
-    error = "cannot record " + file_.Path() + ": " + AvError(code);
-    return false;
-  }
-
-  bool Encode(const Picture& picture, int64_t pts, std::string& error) {
+  bool Encode(const Picture& picture, int64_t pts, bool key, std::string& error) {
     // Each palette entry once to Y, Cb, Cr (BT.601, studio range), packed
     // like a pixel so that the sharp scaler blends the three channels just
     // as it would blend red, green and blue.
@@ -140,7 +94,6 @@ class Mp4Recorder : public Recorder {
     }
     source_.resize(picture.pixels.size());
     for (size_t i = 0; i < picture.pixels.size(); ++i) source_[i] = yuv[picture.pixels[i]];
-    std::vector<uint32_t>& source = source_;
     Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
     bool everything = false;
     if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
@@ -149,7 +102,7 @@ class Mp4Recorder : public Recorder {
       viewport_ = v;
       everything = true;
     }
-    const auto& rows = scaler_.Scale(source.data(), rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
+    const auto& rows = scaler_.Scale(source_.data(), rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
                                      size_.width);
     // Only the rows that changed are converted; the planes keep the rest.
     if (everything) {
@@ -158,17 +111,35 @@ class Mp4Recorder : public Recorder {
       for (const auto& [first, count] : rows) ToYuv(viewport_.y + first, count);
     }
     int code = av_frame_make_writable(frame_);
-    if (code < 0) return Fail(code, error);
+    if (code < 0) return Fail(AvError(code), error);
     CopyPlane(luma_.data(), size_.width, size_.height, frame_->data[0], frame_->linesize[0]);
     CopyPlane(blue_.data(), size_.width / 2, size_.height / 2, frame_->data[1], frame_->linesize[1]);
     CopyPlane(red_.data(), size_.width / 2, size_.height / 2, frame_->data[2], frame_->linesize[2]);
     frame_->pts = pts;
-    if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(code, error);
+    frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
     return Drain(error);
   }
 
+  bool Flush(std::string& error) {
+    int code = avcodec_send_frame(codec_, nullptr);
+    if (code < 0) return Fail(AvError(code), error);
+    return Drain(error);
+  }
+
+  // The packets made, in decoding order; the caller takes them.
+  std::vector<AVPacket*>& Packets() { return packets_; }
+
+ private:
+  bool Fail(const std::string& what, std::string& error) {
+    error = "cannot record " + options_.path + ": " + what;
+    return false;
+  }
+
   static void CopyPlane(const uint8_t* from, int width, int height, uint8_t* to, int stride) {
-    for (int y = 0; y < height; ++y) std::memcpy(to + static_cast<size_t>(y) * stride, from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(to + static_cast<size_t>(y) * stride, from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+    }
   }
 
   // The packed pixels into the three planes; the chroma of each 2 x 2
@@ -196,22 +167,14 @@ class Mp4Recorder : public Recorder {
     for (;;) {
       int code = avcodec_receive_packet(codec_, packet_);
       if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-      if (code < 0) return Fail(code, error);
-      av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-      packet_->stream_index = stream_->index;
-      code = av_interleaved_write_frame(format_, packet_);
-      if (code < 0 || (format_->pb != nullptr && format_->pb->error < 0)) {
-        error = "cannot write " + file_.Path() + ": " + AvError(code < 0 ? code : format_->pb->error);
-        return false;
-      }
+      if (code < 0) return Fail(AvError(code), error);
+      packets_.push_back(av_packet_clone(packet_));
+      av_packet_unref(packet_);
     }
   }
 
-  AtomicFile file_;
   RecordOptions options_;
   Shape size_;
-  AVFormatContext* format_ = nullptr;
-  AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
@@ -220,7 +183,121 @@ class Mp4Recorder : public Recorder {
   std::vector<uint32_t> rgb_;  // the scaled picture, packed Y, Cb, Cr
   std::vector<uint32_t> source_;
   std::vector<uint8_t> luma_, blue_, red_;
-  uint32_t next_ = 0;
+  std::vector<AVPacket*> packets_;
+};
+
+// The images are kept as they come, and encoded at the end in segments
+// side by side, one encoder each, each segment starting with a key frame:
+// a single encoder cannot use the machine's cores on a picture this small.
+class Mp4Recorder : public Recorder {
+ public:
+  explicit Mp4Recorder(const RecordOptions& options)
+      : file_(options.path), options_(options), size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
+
+  ~Mp4Recorder() override {
+    if (format_ != nullptr) {
+      if (format_->pb != nullptr) avio_closep(&format_->pb);
+      avformat_free_context(format_);
+    }
+  }
+
+  bool Open(std::string& error) override {
+    // FFmpeg and x264 would talk on standard error; the recorder says what
+    // went wrong itself, in one line.
+    av_log_set_level(AV_LOG_QUIET);
+    const std::string& path = file_.TemporaryPath();
+    file_.Reserve();
+    int code = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
+    if (code < 0) return Fail(code, error);
+    // The stream's parameters come from an encoder set up as every segment's is.
+    SegmentEncoder probe(options_, size_);
+    if (!probe.Open(1, (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error)) return false;
+    stream_ = avformat_new_stream(format_, nullptr);
+    avcodec_parameters_from_context(stream_->codecpar, probe.Codec());
+    stream_->time_base = probe.Codec()->time_base;
+    stream_->avg_frame_rate = probe.Codec()->framerate;
+    stream_->r_frame_rate = probe.Codec()->framerate;
+    if ((code = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+      error = "cannot write " + file_.Path() + ": " + AvError(code);
+      return false;
+    }
+    if ((code = avformat_write_header(format_, nullptr)) < 0) return Fail(code, error);
+    return true;
+  }
+
+  void OnImage(vpc::Machine& machine, uint32_t /*image*/) override {
+    images_.emplace_back();
+    GraphicsPicture(machine.Screen(), machine.DacEntries(), images_.back());
+  }
+
+  bool Finish(const vpc::Machine& machine, std::string& error) override {
+    Picture still;
+    ClosingPicture(machine, still);
+    size_t stillFrames = static_cast<size_t>(ClosingStillSeconds / SecondsPerImage + 0.5);
+    size_t total = images_.size() + stillFrames;
+    auto pictureAt = [&](size_t i) -> const Picture& { return i < images_.size() ? images_[i] : still; };
+    // Segments of whole key-frame intervals, as many as there are cores.
+    size_t workers = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 16));
+    size_t length = std::max<size_t>(70, (total + workers - 1) / workers);
+    std::vector<std::unique_ptr<SegmentEncoder>> segments;
+    std::vector<std::string> errors;
+    for (size_t first = 0; first < total; first += length) segments.push_back(std::make_unique<SegmentEncoder>(options_, size_));
+    errors.resize(segments.size());
+    bool global = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    std::vector<std::thread> threads;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      threads.emplace_back([&, s] {
+        SegmentEncoder& encoder = *segments[s];
+        size_t first = s * length, last = std::min(total, first + length);
+        std::string& failure = errors[s];
+        if (!encoder.Open(1, global, failure)) return;
+        for (size_t i = first; i < last; ++i) {
+          if (!encoder.Encode(pictureAt(i), static_cast<int64_t>(i), i == first, failure)) return;
+        }
+        encoder.Flush(failure);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::string& failure : errors) {
+      if (!failure.empty()) {
+        error = failure;
+        return false;
+      }
+    }
+    for (auto& segment : segments) {
+      for (AVPacket*& packet : segment->Packets()) {
+        av_packet_rescale_ts(packet, segment->Codec()->time_base, stream_->time_base);
+        packet->stream_index = stream_->index;
+        int code = av_interleaved_write_frame(format_, packet);
+        av_packet_free(&packet);
+        if (code < 0 || (format_->pb != nullptr && format_->pb->error < 0)) {
+          error = "cannot write " + file_.Path() + ": " + AvError(code < 0 ? code : format_->pb->error);
+          return false;
+        }
+      }
+      segment->Packets().clear();
+    }
+    int code = av_write_trailer(format_);
+    if (code < 0) return Fail(code, error);
+    if ((code = avio_closep(&format_->pb)) < 0) {
+      error = "cannot write " + file_.Path() + ": " + AvError(code);
+      return false;
+    }
+    return file_.CommitWritten(error);
+  }
+
+ private:
+  bool Fail(int code, std::string& error) {
+    error = "cannot record " + file_.Path() + ": " + AvError(code);
+    return false;
+  }
+
+  AtomicFile file_;
+  RecordOptions options_;
+  Shape size_;
+  AVFormatContext* format_ = nullptr;
+  AVStream* stream_ = nullptr;
+  std::vector<Picture> images_;
 };
 
 }  // namespace
