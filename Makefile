@@ -34,6 +34,8 @@ bench:
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/kernel_bench
+	./build/bench/bench/show_bench
+	/usr/bin/time -f "| peak memory of a headless show | %M KB |" ./build/bench/loader --headless --clock 12:34:56.78 >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	bench/window_bench.sh build/release/loader
 	bench/window_bench.sh build/release/loader --pacing host

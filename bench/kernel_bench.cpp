@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "effects/bounce.h"
 #include "effects/burst.h"
+#include "effects/fade.h"
 #include "logo/logo.h"
 #include "show/driver.h"
 #include "show/runtime.h"
@@ -44,6 +45,88 @@ void MainActStep(benchmark::State& state) {
 }
 BENCHMARK(MainActStep);
 
+void FillFrameKernel(benchmark::State& state) {
+  LoadedShow show;
+  for (auto _ : state) FillFrame(composeFrame, FrameBytes, 0);
+}
+BENCHMARK(FillFrameKernel);
+
+void CopyFrameKernel(benchmark::State& state) {
+  LoadedShow show;
+  for (auto _ : state) CopyFrame(logoFrame, composeFrame, FrameBytes);
+}
+BENCHMARK(CopyFrameKernel);
+
+// The burst's copy of the letters still whole: 101 rows of 147 bytes.
+void CopyBlockKernel(benchmark::State& state) {
+  LoadedShow show;
+  for (auto _ : state) CopyBlock(112, 40, 259, 140, 112, 40, logoFrame, composeFrame);
+}
+BENCHMARK(CopyBlockKernel);
+
+void CopyBlockTransparentKernel(benchmark::State& state) {
+  LoadedShow show;
+  for (auto _ : state) CopyBlockTransparent(57, 143, 73, 159, 100, 50, logoFrame, composeFrame);
+}
+BENCHMARK(CopyBlockTransparentKernel);
+
+void BurstStepKernel(benchmark::State& state) {
+  LoadedShow show;
+  uint8_t k = 1;
+  ArmLetter(k);
+  for (auto _ : state) {
+    BurstStep(k, letterDone);
+    if (letterDone) {
+      k = static_cast<uint8_t>(k % 4 + 1);
+      ArmLetter(k);
+    }
+  }
+}
+BENCHMARK(BurstStepKernel);
+
+void BounceStepKernel(benchmark::State& state) {
+  LoadedShow show;
+  for (auto _ : state) BounceStep();
+}
+BENCHMARK(BounceStepKernel);
+
+// One fade step's arithmetic: two weights and 768 mixed channels.
+void FadeStepKernel(benchmark::State& state) {
+  uint8_t start[768], out[768];
+  for (int i = 0; i < 768; ++i) start[i] = static_cast<uint8_t>(i % 64);
+  uint16_t j = 1;
+  for (auto _ : state) {
+    FadeWeight newWeight = FadeQuotient(j, 126);
+    FadeWeight oldWeight = FadeQuotient(static_cast<uint16_t>(126 - j), 126);
+    for (int i = 0; i < 768; ++i) out[i] = FadeMix(start[i], 0, oldWeight, newWeight);
+    benchmark::DoNotOptimize(out);
+    j = static_cast<uint16_t>(j % 126 + 1);
+  }
+}
+BENCHMARK(FadeStepKernel);
+
+template <size_t Rows, size_t Bytes>
+void MemcpyRows(benchmark::State& state) {
+  std::vector<uint8_t> from(64000, 7), to(64000);
+  for (auto _ : state) {
+    for (size_t r = 0; r < Rows; ++r) std::memcpy(&to[r * 320], &from[r * 320], Bytes);
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(MemcpyRows<1, 64000>)->Name("memcpy 64000");
+BENCHMARK(MemcpyRows<101, 147>)->Name("memcpy 101 x 147");
+BENCHMARK(MemcpyRows<17, 17>)->Name("memcpy 17 x 17");
+BENCHMARK(MemcpyRows<1, 768>)->Name("memcpy 768");
+
+void Memset64000(benchmark::State& state) {
+  std::vector<uint8_t> to(64000);
+  for (auto _ : state) {
+    std::memset(to.data(), 0, to.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(Memset64000)->Name("memset 64000");
+
 // What a main-act step must do at the least: clear one frame and copy one.
 void FillAndCopyFrame(benchmark::State& state) {
   std::vector<uint8_t> compose(64000), screenBytes(64000);
@@ -61,6 +144,13 @@ BENCHMARK(FillAndCopyFrame);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+      {"FillFrameKernel", "memset 64000"},
+      {"CopyFrameKernel", "memcpy 64000"},
+      {"CopyBlockKernel", "memcpy 101 x 147"},
+      {"CopyBlockTransparentKernel", "memcpy 17 x 17"},
+      {"BurstStepKernel", "FillAndCopyFrame"},
+      {"BounceStepKernel", "memcpy 64000"},
+      {"FadeStepKernel", "memcpy 768"},
       {"MainActStep", "FillAndCopyFrame"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%s", reporter.Table().c_str());
