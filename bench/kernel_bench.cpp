@@ -30,17 +30,25 @@ struct LoadedShow {
   vpc::ScopedBinding binding{machine};
 };
 
+// The letters burst in turn for as long as the benchmark runs: letter k
+// steps once, and the next one is armed when it is done.
+struct LettersInTurn {
+  LettersInTurn() { ArmLetter(k); }
+  void Step() {
+    BurstStep(k, letterDone);
+    if (!letterDone) return;
+    k = static_cast<uint8_t>(k % 4 + 1);
+    ArmLetter(k);
+  }
+  uint8_t k = 1;
+};
+
 void MainActStep(benchmark::State& state) {
   LoadedShow show;
-  uint8_t k = 1;
-  ArmLetter(k);
+  LettersInTurn letters;
   for (auto _ : state) {
-    BurstStep(k, letterDone);
+    letters.Step();
     BounceStep();
-    if (letterDone) {
-      k = static_cast<uint8_t>(k % 4 + 1);
-      ArmLetter(k);
-    }
   }
 }
 BENCHMARK(MainActStep);
@@ -72,15 +80,8 @@ BENCHMARK(CopyBlockTransparentKernel);
 
 void BurstStepKernel(benchmark::State& state) {
   LoadedShow show;
-  uint8_t k = 1;
-  ArmLetter(k);
-  for (auto _ : state) {
-    BurstStep(k, letterDone);
-    if (letterDone) {
-      k = static_cast<uint8_t>(k % 4 + 1);
-      ArmLetter(k);
-    }
-  }
+  LettersInTurn letters;
+  for (auto _ : state) letters.Step();
 }
 BENCHMARK(BurstStepKernel);
 

@@ -213,7 +213,6 @@ class TerminalSide : public vpc::MachineObserver {
     }
     GraphicsPicture(machine.Screen(), machine.DacEntries(), picture_);
     screen_.Draw(picture_, sent_);
-    ++shown_;
     if (image == hold_) {
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));  // until a signal ends it
     }
@@ -244,7 +243,7 @@ class TerminalSide : public vpc::MachineObserver {
   uint32_t hold_;
   Clock::time_point start_ = Clock::now();
   Picture picture_;
-  uint32_t dropped_ = 0, shown_ = 0;
+  uint32_t dropped_ = 0;
   uint64_t sent_ = 0;
 };
 

@@ -446,11 +446,8 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
       } else if (sym.sym == SDLK_F12) {
         std::lock_guard<std::mutex> hold(exchange.lock);
         SaveScreenshot(exchange, ended ? &session.Machine() : nullptr, BlinkPhase::AtFrame(refreshes));
-      } else if (sym.sym == SDLK_PAUSE && (sym.mod & KMOD_CTRL) != 0) {
-        std::lock_guard<std::mutex> hold(exchange.lock);
-        exchange.breakRequested = true;
-        exchange.changed.notify_all();
-      } else if (sym.sym == SDLK_c && (sym.mod & KMOD_CTRL) != 0) {
+      } else if ((sym.sym == SDLK_PAUSE || sym.sym == SDLK_c) && (sym.mod & KMOD_CTRL) != 0) {
+        // Ctrl+Break, or Ctrl+C standing in for it.
         std::lock_guard<std::mutex> hold(exchange.lock);
         exchange.breakRequested = true;
         exchange.changed.notify_all();
