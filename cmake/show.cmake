@@ -7,20 +7,7 @@
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE LOADER_COMPILER_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-set(LOADER_SHOW_SOURCES
-  show/driver.cpp
-  show/runtime.cpp
-  display/blocks.cpp
-  display/dac.cpp
-  display/retrace.cpp
-  display/video_mode.cpp
-  effects/bounce.cpp
-  effects/burst.cpp
-  effects/fade.cpp
-  effects/wipes.cpp
-  logo/load_logo.cpp
-  logo/logo_runs.cpp
-  logo/logo_tables.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 
 set(LOADER_FREESTANDING_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector

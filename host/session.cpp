@@ -2,17 +2,13 @@
 
 #include <stdexcept>
 
+#include "host/machine_setup.h"
+#include "host/screen_text.h"
+
 namespace host {
 
-vpc::MachineConfig Session::Config(const Options& options) {
-  vpc::MachineConfig config;
-  config.start = options.clock ? *options.clock : vpc::HostLocalTime();
-  config.freeMemoryKb = options.memoryKb;
-  return config;
-}
-
 Session::Session(const Options& options)
-    : machine_(Config(options)), keys_(options.keys), shots_(options.shots) {
+    : machine_(MachineSetup(options)), keys_(options.keys), shots_(options.shots) {
   if (!options.tracePath.empty()) trace_ = std::make_unique<TraceWriter>(options.tracePath);
   recordOptions_ = RecordOptions{options.recordPath, options.recordScale, options.squarePixels, options.crf};
 }
@@ -46,14 +42,6 @@ std::optional<int> Session::Run(std::string& error) {
   return exitCode;
 }
 
-std::string Session::FinalText() const {
-  if (machine_.VideoMode() != 0x03) return "";
-  std::string text;
-  for (int row = 0; row < vpc::Machine::TextRows; ++row) {
-    std::string content = machine_.TextRow(row);
-    if (!content.empty()) text += content + "\n";
-  }
-  return text;
-}
+std::string Session::FinalText() const { return ScreenText(machine_); }
 
 }  // namespace host

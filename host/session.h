@@ -36,8 +36,6 @@ class Session {
   std::string FinalText() const;
 
  private:
-  static vpc::MachineConfig Config(const Options& options);
-
   vpc::Machine machine_;
   KeyScript keys_;
   ShotWriter shots_;
