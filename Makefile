@@ -1,9 +1,12 @@
 # make run   builds the show and plays it
 # make test  builds and runs every test, then again with the sanitizers
+# make web   builds the web page into web/dist; make serve serves it here
 JOBS ?= $(shell nproc)
 ARGS ?=
+PORT ?= 8000
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test build bench clean logo dos
+.PHONY: run test build bench clean logo dos web web-build serve
 
 build:
 	@tools/install-deps.sh run
@@ -17,6 +20,7 @@ test:
 	@tools/install-deps.sh test
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory web-build
 	ctest --preset release -j $(JOBS)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
@@ -41,6 +45,18 @@ bench:
 	bench/window_bench.sh build/release/loader --pacing host
 	bench/record_bench.sh build/release/loader
 
+# The web page: the show built to WebAssembly, with its page, in web/dist.
+web:
+	@tools/install-deps.sh web
+	$(MAKE) --no-print-directory web-build
+
+web-build:
+	$(EMSCRIPTEN_ENV) emcmake cmake -S web -B build/web -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) cmake --build build/web -j $(JOBS)
+
+serve: web
+	node web/serve.mjs web/dist $(PORT)
+
 # LOADER.COM, built and run in DOSBox.
 dos:
 	@tools/install-deps.sh dos
@@ -49,4 +65,4 @@ dos:
 	tools/run-in-dosbox.sh build/release/LOADER.COM
 
 clean:
-	rm -rf build
+	rm -rf build web/dist

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a goal of the Makefile needs, when any
 # are missing: with apt-get when run as root, otherwise it prints the exact
-# apt-get line to run and stops.
+# apt-get line to run and stops. The browser tests' npm packages come from
+# their lock file.
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
+web=(emscripten node-acorn)
 declare -A goals=(
   [run]="${build[*]}"
-  [test]="${build[*]} libgtest-dev xvfb libx11-dev dosbox tmux"
+  [web]="${build[*]} ${web[*]}"
+  [test]="${build[*]} ${web[*]} libgtest-dev xvfb libx11-dev dosbox tmux chromium"
   [dos]="${build[*]} dosbox"
   [bench]="${build[*]} libbenchmark-dev xvfb time dosbox"
 )
@@ -22,7 +25,21 @@ for package in ${goals[$goal]}; do
     missing+=("$package")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+npm_packages() {
+  [[ $goal == test ]] || return 0
+  command -v npm >/dev/null || { echo "install-deps: the browser tests need Node.js and npm" >&2; exit 1; }
+  local folder=tests/web
+  local installed=$folder/node_modules/.package-lock.json
+  if [[ ! -e $installed || $folder/package-lock.json -nt $installed ]]; then
+    npm ci --prefix "$folder" --no-audit --no-fund
+  fi
+}
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  npm_packages
+  exit 0
+fi
 
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
@@ -34,3 +51,4 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 # shellcheck disable=SC2086
 $line
+npm_packages

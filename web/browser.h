@@ -1,0 +1,43 @@
+// What the page gives the player: its canvas, its clock of animation
+// frames, its keys and its buttons. The page's own script (page/page.js)
+// holds the other side of each call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "web/dom_keys.h"
+
+namespace web {
+
+// Draws a picture of width x height pixels, 4 bytes (R, G, B, A) each,
+// on the canvas at once.
+void ShowPicture(const uint8_t* rgba, int width, int height, bool squarePixels);
+
+// Pacing. Whether the time of image n has come; and a wait, which gives the
+// browser its turn, until it has. With host pacing no image is due before
+// the next animation frame.
+void UsePacing(bool vga);
+bool ImageDue(uint32_t image);
+void WaitForImage(uint32_t image);
+// Gives the browser its turn until the page has a key (or a break) for us.
+void WaitForKey();
+// Never returns: the page goes on showing what it shows.
+[[noreturn]] void WaitForever();
+
+struct KeyEvent {
+  std::string code;  // KeyboardEvent.code
+  DomModifiers modifiers;
+};
+std::optional<KeyEvent> NextKeyEvent();
+
+// What the page shows about the run (the state, a frame counter).
+void ReportImage(uint32_t image);
+void ReportKey(uint32_t image, uint16_t word);
+void ReportHolding(uint32_t image);
+void ReportEnd(int exitCode, const std::string& text);
+void ReportError(const std::string& line);
+bool PlayAgainRequested();
+
+}  // namespace web
