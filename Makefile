@@ -37,13 +37,10 @@ bench:
 	@tools/install-deps.sh bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	./build/bench/bench/kernel_bench
-	./build/bench/bench/show_bench
-	/usr/bin/time -f "| peak memory of a headless show | %M KB |" ./build/bench/loader --headless --clock 12:34:56.78 >/dev/null
+	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	bench/window_bench.sh build/release/loader
-	bench/window_bench.sh build/release/loader --pacing host
-	bench/record_bench.sh build/release/loader
+	$(MAKE) --no-print-directory web-build
+	bench/run_all.sh build/bench build/release web/dist
 
 # The web page: the show built to WebAssembly, with its page, in web/dist.
 web:

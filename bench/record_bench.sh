@@ -14,5 +14,5 @@ for target in show.mp4 show.gif "frames/%05d.png"; do
   "$loader" --headless --clock 12:34:56.78 --record "$dir/$target" >/dev/null
   end=$(date +%s.%N)
   awk -v t="$target" -v s="$start" -v e="$end" -v p="$playing" \
-    'BEGIN { printf "| record %s | %.2f s for %.2f s of show: 1/%.1f of its playing time |\n", t, e - s, p, p / (e - s) }'
+    'BEGIN { printf "| recording a whole show to %s | %.2f s for %.2f s of show: 1/%.1f of its playing time |\n", t, e - s, p, p / (e - s) }'
 done

@@ -56,9 +56,9 @@ try {
   const cpu = browserCpuSeconds(root) - cpuStart;
   const images = await page.evaluate(() => window.loaderState.image);
   const expected = (images - firstImage) * 0.014268;
-  console.log(`| web page (headless Chromium, 1280 x 960 canvas) | ${images} images, ${wall.toFixed(3)} s for ` +
-              `${images - firstImage} of them, expected ${expected.toFixed(3)} s: ` +
-              `${((wall / expected - 1) * 100).toFixed(2)} % | CPU ${cpu.toFixed(2)} s of ${wall.toFixed(2)} s wall: ` +
+  console.log(`| web page in headless Chromium (1280 x 960) | images ${firstImage} to ${images} in ${wall.toFixed(3)} s ` +
+              `against ${expected.toFixed(3)} s expected: ${((wall / expected - 1) * 100).toFixed(2)} %; ` +
+              `CPU of all the browser's processes ${cpu.toFixed(2)} s of ${wall.toFixed(2)} s wall: ` +
               `${(cpu / wall * 100).toFixed(1)} % |`);
 } finally {
   await browser.close();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window player over a whole show in a virtual X display: how long the
 # show lasts against its image count times 14.268 ms, and the process's CPU
-# time against its wall time. Usage: window_bench.sh LOADER [EXTRA OPTIONS]
+# time against its wall time, and its peak memory. With BENCH_VALUES set,
+# the figures are also appended to that file as name=value lines.
+# Usage: window_bench.sh LOADER [EXTRA OPTIONS]
 set -euo pipefail
 loader=$1
 shift
@@ -12,16 +14,19 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
 err=$(mktemp)
 start=$(date +%s.%N)
-DISPLAY=$display /usr/bin/time -f "cpu %U %S" "$loader" --clock 12:34:56.78 --linger 0 "$@" >/dev/null 2>"$err"
+DISPLAY=$display /usr/bin/time -f "cpu %U %S %M" "$loader" --clock 12:34:56.78 --linger 0 "$@" >/dev/null 2>"$err"
 end=$(date +%s.%N)
-awk -v wall_start="$start" -v wall_end="$end" '
+awk -v wall_start="$start" -v wall_end="$end" -v values="${BENCH_VALUES:-}" '
   /images in/ { for (i = 1; i <= NF; i++) { if ($i == "images") images = $(i - 1); if ($i == "s;") seconds = $(i - 1) } }
   /pacing/ { sub(/^loader: /, ""); mode = $0 }
-  /^cpu / { cpu = $2 + $3 }
+  /^cpu / { cpu = $2 + $3; rss = $4 }
   END {
     wall = wall_end - wall_start
     expected = images * 0.014268
-    printf "| window (%s) | %d images in %.3f s, expected %.3f s: %+.2f %% | CPU %.2f s of %.2f s wall: %.1f %% |\n",
-           mode, images, seconds, expected, (seconds / expected - 1) * 100, cpu, wall, cpu / wall * 100
+    printf "| window under Xvfb (%s) | %d images in %.3f s against %.3f s expected: %+.2f %%; CPU %.2f s of %.2f s wall: %.1f %% (aim: under 5 %%); peak memory %.1f MB |\n",
+           mode, images, seconds, expected, (seconds / expected - 1) * 100, cpu, wall, cpu / wall * 100, rss / 1024
+    if (values != "" && mode ~ /pacing vga/) {
+      printf "window_cpu_percent=%.2f\nwindow_rss_kb=%d\n", cpu / wall * 100, rss >> values
+    }
   }' "$err"
 rm -f "$err"

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -15,6 +19,22 @@ void BlendRow(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t bytes, ui
   for (size_t i = 0; i < bytes; ++i) {
     out[i] = static_cast<uint8_t>((a[i] * v + b[i] * w) >> 8);
   }
+}
+
+// A row copied to the display's memory, which the display server reads next
+// and we never do: streaming stores spare the cache the reads of each line
+// before it is written over.
+void CopyRowOut(uint32_t* out, const uint32_t* in, size_t count) {
+#if defined(__SSE2__)
+  size_t i = 0;
+  while (i < count && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0) out[i] = in[i], ++i;
+  for (; i + 4 <= count; i += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  }
+  for (; i < count; ++i) out[i] = in[i];
+#else
+  std::memcpy(out, in, count * sizeof(uint32_t));
+#endif
 }
 
 }  // namespace
@@ -54,6 +74,7 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v
     columnsCopied_ &= t.weight == 0;
     columnSource_.push_back(t.first);
   }
+  columnsExact_ = v.width == sourceWidth * v.prescaleX;
   scaledRows_.assign(static_cast<size_t>(sourceHeight) * v.width, 0);
   previous_.clear();
 }
@@ -72,6 +93,12 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* sourc
     std::memcpy(last, in, rowBytes);
     changed_[static_cast<size_t>(y)] = 1;
     uint32_t* out = &scaledRows_[static_cast<size_t>(y) * width];
+    if (columnsExact_) {
+      // Whole multiples across: each source pixel k times over.
+      const int k = viewport_.prescaleX;
+      for (int x = 0; x < sourceWidth_; ++x) std::fill_n(out + x * k, k, in[x]);
+      continue;
+    }
     if (columnsCopied_) {
       const int* from = columnSource_.data();
       for (int x = 0; x < width; ++x) out[x] = in[from[x]];
@@ -94,13 +121,16 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* sourc
     uint32_t* out = destination + static_cast<size_t>(y) * pitch;
     const uint32_t* a = &scaledRows_[static_cast<size_t>(t.first) * width];
     if (t.weight == 0) {
-      std::memcpy(out, a, static_cast<size_t>(width) * sizeof(uint32_t));
+      CopyRowOut(out, a, static_cast<size_t>(width));
       continue;
     }
     const uint32_t* b = &scaledRows_[static_cast<size_t>(t.second) * width];
     BlendRow(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b),
              reinterpret_cast<uint8_t*>(out), static_cast<size_t>(width) * 4, static_cast<uint16_t>(t.weight));
   }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed rows are all out before the display is told
+#endif
   return written_;
 }
 

@@ -36,6 +36,7 @@ class SharpScaler {
   Viewport viewport_;
   std::vector<Tap> columns_, rows_;
   bool columnsCopied_ = false;  // no column needs a blend: each is a copy of one source column
+  bool columnsExact_ = false;   // and each source column becomes prescaleX of them
   std::vector<int> columnSource_;  // then the source column of each
   std::vector<uint32_t> scaledRows_;  // each source row scaled across, sourceHeight x width
   std::vector<uint32_t> previous_;    // the source of the last call

@@ -13,7 +13,7 @@ declare -A goals=(
   [web]="${build[*]} ${web[*]}"
   [test]="${build[*]} ${web[*]} libgtest-dev xvfb libx11-dev dosbox tmux chromium"
   [dos]="${build[*]} dosbox"
-  [bench]="${build[*]} libbenchmark-dev xvfb time dosbox"
+  [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox chromium"
 )
 
 goal=${1:-run}
@@ -27,7 +27,7 @@ for package in ${goals[$goal]}; do
 done
 
 npm_packages() {
-  [[ $goal == test ]] || return 0
+  [[ $goal == test || $goal == bench ]] || return 0
   command -v npm >/dev/null || { echo "install-deps: the browser tests need Node.js and npm" >&2; exit 1; }
   local folder=tests/web
   local installed=$folder/node_modules/.package-lock.json

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# LOADER.COM over a whole show in DOSBox, in a window of a virtual X display
+# as a user would watch it, with cycles=auto and cycles=max: the run's length,
+# the emulator's CPU time against its wall time, and its peak memory. With
+# BENCH_VALUES set, the figures are also appended there as name=value lines.
+# Usage: dosbox_bench.sh LOADER.COM
+set -euo pipefail
+com=$1
+drive=$(mktemp -d)
+display=":$((500 + $$ % 300))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$drive"' EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+cp "$com" "$drive/LOADER.COM"
+for cycles in auto max; do
+  cat > "$drive/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[cpu]
+core=auto
+cycles=$cycles
+[mixer]
+nosound=true
+[autoexec]
+mount c "$drive"
+c:
+LOADER.COM
+exit
+CONF
+  DISPLAY=$display SDL_AUDIODRIVER=dummy /usr/bin/time -o "$drive/time" -f "%U %S %e %M" \
+    timeout 300 dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1
+  read -r user system wall rss < "$drive/time"
+  awk -v c="$cycles" -v u="$user" -v s="$system" -v w="$wall" -v m="$rss" -v values="${BENCH_VALUES:-}" 'BEGIN {
+    printf "| DOSBox under Xvfb, cycles=%s | a run of %.2f s; CPU %.2f s of %.2f s wall: %.1f %%; peak memory %.1f MB |\n",
+           c, w, u + s, w, (u + s) / w * 100, m / 1024
+    if (values != "") printf "dosbox_%s_cpu_percent=%.2f\ndosbox_%s_rss_kb=%d\n", c, (u + s) / w * 100, c, m >> values
+  }'
+done

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Every benchmark in one run, side by side: prints the tables and writes them,
+# with the date and the machine, to bench/RESULTS.md and into the README.
+# Usage: run_all.sh BENCH_BUILD RELEASE_BUILD WEB_DIST
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench_build=$1 release_build=$2 web_dist=$3
+values=$(mktemp)
+rows=$(mktemp)
+trap 'rm -f "$values" "$rows" bench/RESULTS.md.new README.md.new' EXIT
+export BENCH_VALUES=$values
+
+kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null | sed -n '/^| kernel /,$p')
+{
+  "$bench_build/bench/show_bench"
+  /usr/bin/time -f "%M" -o "$values.rss" "$bench_build/loader" --headless --clock 12:34:56.78 >/dev/null
+  awk '{ printf "| peak memory of a headless show | %.1f MB (aim: 16 MB or less) |\n", $1 / 1024 }' "$values.rss"
+  rm -f "$values.rss"
+  bench/window_bench.sh "$release_build/loader"
+  bench/window_bench.sh "$release_build/loader" --pacing host
+  bench/dosbox_bench.sh "$release_build/LOADER.COM"
+  # Ours against the emulator, both playing the show in a window of their own.
+  awk -F= '{ v[$1] = $2 } END {
+    for (c = 0; c < 2; c++) {
+      mode = c == 0 ? "auto" : "max"
+      cpu = v["window_cpu_percent"] / v["dosbox_" mode "_cpu_percent"]
+      rss = v["window_rss_kb"] / v["dosbox_" mode "_rss_kb"]
+      printf "| our window against DOSBox cycles=%s | CPU share %.2f times its (1/%.1f); peak memory %.2f times its |\n",
+             mode, cpu, 1 / cpu, rss
+    }
+  }' "$values"
+  bench/record_bench.sh "$release_build/loader"
+  node bench/web_bench.mjs "$web_dist"
+} | tee "$rows"
+
+cores=$(nproc)
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+{
+  echo "# Benchmark results"
+  echo
+  echo "Measured by \`make bench\` on $(date -u +%Y-%m-%d), on $cores cores ($cpu)."
+  echo
+  echo "$kernels"
+  echo
+  echo "| measure | result |"
+  echo "|---|---|"
+  cat "$rows"
+} > bench/RESULTS.md.new
+mv bench/RESULTS.md.new bench/RESULTS.md
+
+# The README shows the same tables between its two markers.
+awk -v results=bench/RESULTS.md '
+  /<!-- results begin -->/ { print; while ((getline line < results) > 0) if (line !~ /^# /) print line; skip = 1; next }
+  /<!-- results end -->/ { skip = 0 }
+  !skip' README.md > README.md.new
+mv README.md.new README.md
+echo
+echo "Written to bench/RESULTS.md and the README."
