@@ -24,6 +24,7 @@
 #include "host/sharp_scaler.h"
 #include "host/standard_output.h"
 #include "host/viewport.h"
+#include "host/x11_rendering.h"
 
 namespace host {
 
@@ -197,7 +198,9 @@ class Window {
     size_ = ScaledWindow(scale, squarePixels_);
     fullscreen_ = options.fullscreen;
     if (!Create(error)) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (MayHaveGpuRendering(window_)) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (renderer_ == nullptr || SoftwareRasteriser()) {
       // Start again on a window that never had a renderer, drawn through
       // its surface without OpenGL.

@@ -5,13 +5,13 @@
 # their lock file.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
+build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
 web=(emscripten node-acorn)
 declare -A goals=(
   [run]="${build[*]}"
   [web]="${build[*]} ${web[*]}"
-  [test]="${build[*]} ${web[*]} libgtest-dev xvfb libx11-dev dosbox tmux chromium"
+  [test]="${build[*]} ${web[*]} libgtest-dev xvfb dosbox tmux chromium"
   [dos]="${build[*]} dosbox"
   [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox chromium"
 )
