@@ -75,58 +75,86 @@ void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v
     columnSource_.push_back(t.first);
   }
   columnsExact_ = v.width == sourceWidth * v.prescaleX;
+  // The output columns that each chunk of source columns reaches: from the
+  // first whose blend takes a pixel of the chunk to the last. Taps only
+  // move right, so that is one run.
+  chunks_ = (sourceWidth + ChunkPixels - 1) / ChunkPixels;
+  chunkColumns_.assign(static_cast<size_t>(chunks_), {0, 0});
+  for (int c = 0; c < chunks_; ++c) {
+    int begin = c * ChunkPixels, end = begin + ChunkPixels;
+    int lo = 0, hi = v.width;
+    while (lo < v.width && columns_[static_cast<size_t>(lo)].second < begin) ++lo;
+    while (hi > lo && columns_[static_cast<size_t>(hi - 1)].first >= end) --hi;
+    chunkColumns_[static_cast<size_t>(c)] = {lo, hi};
+  }
   scaledRows_.assign(static_cast<size_t>(sourceHeight) * v.width, 0);
   previous_.clear();
+}
+
+void SharpScaler::ScaleAcross(const uint32_t* in, uint32_t* out, int lo, int hi) const {
+  if (columnsExact_) {
+    // Whole multiples across: each source pixel k times over.
+    const int k = viewport_.prescaleX;
+    for (int x = lo / k; x < hi / k; ++x) std::fill_n(out + x * k, k, in[x]);
+  } else if (columnsCopied_) {
+    const int* from = columnSource_.data();
+    for (int x = lo; x < hi; ++x) out[x] = in[from[x]];
+  } else {
+    for (int x = lo; x < hi; ++x) {
+      const Tap& t = columns_[static_cast<size_t>(x)];
+      out[x] = t.weight == 0 ? in[t.first] : Blend(in[t.first], in[t.second], t.weight);
+    }
+  }
 }
 
 const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
                                                          int pitch) {
   const int width = viewport_.width;
-  const size_t rowBytes = static_cast<size_t>(sourceWidth_) * sizeof(uint32_t);
   bool everything = previous_.empty();
   previous_.resize(static_cast<size_t>(sourceWidth_) * sourceHeight_);
-  changed_.assign(static_cast<size_t>(sourceHeight_), 0);
+  changed_.assign(static_cast<size_t>(sourceHeight_) * chunks_, 0);
+  // Which chunks of which rows changed, and those rows scaled across.
   for (int y = 0; y < sourceHeight_; ++y) {
     const uint32_t* in = source + static_cast<size_t>(y) * sourceWidth_;
     uint32_t* last = &previous_[static_cast<size_t>(y) * sourceWidth_];
-    if (!everything && std::memcmp(in, last, rowBytes) == 0) continue;
-    std::memcpy(last, in, rowBytes);
-    changed_[static_cast<size_t>(y)] = 1;
+    uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
+    for (int c = 0; c < chunks_; ++c) {
+      int begin = c * ChunkPixels;
+      size_t bytes = static_cast<size_t>(std::min(ChunkPixels, sourceWidth_ - begin)) * sizeof(uint32_t);
+      if (!everything && std::memcmp(in + begin, last + begin, bytes) == 0) continue;
+      std::memcpy(last + begin, in + begin, bytes);
+      changed[c] = 1;
+    }
     uint32_t* out = &scaledRows_[static_cast<size_t>(y) * width];
-    if (columnsExact_) {
-      // Whole multiples across: each source pixel k times over.
-      const int k = viewport_.prescaleX;
-      for (int x = 0; x < sourceWidth_; ++x) std::fill_n(out + x * k, k, in[x]);
-      continue;
-    }
-    if (columnsCopied_) {
-      const int* from = columnSource_.data();
-      for (int x = 0; x < width; ++x) out[x] = in[from[x]];
-      continue;
-    }
-    for (int x = 0; x < width; ++x) {
-      const Tap& t = columns_[static_cast<size_t>(x)];
-      out[x] = t.weight == 0 ? in[t.first] : Blend(in[t.first], in[t.second], t.weight);
-    }
+    ForEachRun(changed, changed, [&](int lo, int hi) { ScaleAcross(in, out, lo, hi); });
   }
+  // Down the rows: only the columns that the changed chunks reach are
+  // written, the rest of the destination keeps what it had.
   written_.clear();
   for (int y = 0; y < viewport_.height; ++y) {
     const Tap& t = rows_[static_cast<size_t>(y)];
-    if (!changed_[static_cast<size_t>(t.first)] && !changed_[static_cast<size_t>(t.second)]) continue;
+    const uint8_t* first = &changed_[static_cast<size_t>(t.first) * chunks_];
+    const uint8_t* second = &changed_[static_cast<size_t>(t.second) * chunks_];
+    uint32_t* out = destination + static_cast<size_t>(y) * pitch;
+    const uint32_t* a = &scaledRows_[static_cast<size_t>(t.first) * width];
+    const uint32_t* b = &scaledRows_[static_cast<size_t>(t.second) * width];
+    bool any = false;
+    ForEachRun(first, second, [&](int lo, int hi) {
+      any = true;
+      if (t.weight == 0) {
+        CopyRowOut(out + lo, a + lo, static_cast<size_t>(hi - lo));
+      } else {
+        BlendRow(reinterpret_cast<const uint8_t*>(a + lo), reinterpret_cast<const uint8_t*>(b + lo),
+                 reinterpret_cast<uint8_t*>(out + lo), static_cast<size_t>(hi - lo) * 4,
+                 static_cast<uint16_t>(t.weight));
+      }
+    });
+    if (!any) continue;
     if (!written_.empty() && written_.back().first + written_.back().second == y) {
       ++written_.back().second;
     } else {
       written_.emplace_back(y, 1);
     }
-    uint32_t* out = destination + static_cast<size_t>(y) * pitch;
-    const uint32_t* a = &scaledRows_[static_cast<size_t>(t.first) * width];
-    if (t.weight == 0) {
-      CopyRowOut(out, a, static_cast<size_t>(width));
-      continue;
-    }
-    const uint32_t* b = &scaledRows_[static_cast<size_t>(t.second) * width];
-    BlendRow(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b),
-             reinterpret_cast<uint8_t*>(out), static_cast<size_t>(width) * 4, static_cast<uint16_t>(t.weight));
   }
 #if defined(__SSE2__)
   _mm_sfence();  // the streamed rows are all out before the display is told

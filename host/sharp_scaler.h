@@ -5,6 +5,7 @@
 // the work is plain copying.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -19,9 +20,11 @@ class SharpScaler {
   bool ConfiguredFor(int sourceWidth, int sourceHeight, const Viewport& viewport) const;
 
   // source: sourceWidth x sourceHeight pixels of 32 bits; destination: the
-  // viewport's top-left pixel, pitch in pixels. Only rows whose source rows
-  // changed since the last call are written (all of them after Configure);
-  // the spans of output rows written, as (first, count), are returned.
+  // viewport's top-left pixel, pitch in pixels. Only the output pixels that
+  // sample source pixels changed since the last call are written (all of
+  // them after Configure), in runs of whole chunks of 16 source columns;
+  // the rest of the destination must still hold the last call's. The
+  // spans of output rows written to, as (first, count), are returned.
   const std::vector<std::pair<int, int>>& Scale(const uint32_t* source, uint32_t* destination, int pitch);
 
  private:
@@ -31,6 +34,22 @@ class SharpScaler {
     uint32_t weight;  // of second, 0 to 256
   };
   static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
+  // Output columns lo to hi of one source row.
+  void ScaleAcross(const uint32_t* in, uint32_t* out, int lo, int hi) const;
+  // f(lo, hi) for each run of output columns that the chunks marked in
+  // either a or b reach.
+  template <typename F>
+  void ForEachRun(const uint8_t* a, const uint8_t* b, F f) const {
+    for (int c = 0; c < chunks_; ++c) {
+      if (!a[c] && !b[c]) continue;
+      int lo = chunkColumns_[static_cast<size_t>(c)].first;
+      while (c + 1 < chunks_ && (a[c + 1] || b[c + 1])) ++c;
+      int hi = chunkColumns_[static_cast<size_t>(c)].second;
+      if (hi > lo) f(lo, hi);
+    }
+  }
+
+  static constexpr int ChunkPixels = 16;
 
   int sourceWidth_ = 0, sourceHeight_ = 0;
   Viewport viewport_;
@@ -40,7 +59,9 @@ class SharpScaler {
   std::vector<int> columnSource_;  // then the source column of each
   std::vector<uint32_t> scaledRows_;  // each source row scaled across, sourceHeight x width
   std::vector<uint32_t> previous_;    // the source of the last call
-  std::vector<uint8_t> changed_;      // per source row
+  int chunks_ = 0;                    // of ChunkPixels source columns a row
+  std::vector<std::pair<int, int>> chunkColumns_;  // output columns [lo, hi) of each
+  std::vector<uint8_t> changed_;      // per chunk of each source row
   std::vector<std::pair<int, int>> written_;
 };
 
