@@ -92,8 +92,6 @@ class SegmentEncoder {
       uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
       yuv[i] = luma << 16 | cb << 8 | cr;
     }
-    source_.resize(picture.pixels.size());
-    for (size_t i = 0; i < picture.pixels.size(); ++i) source_[i] = yuv[picture.pixels[i]];
     Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
     bool everything = false;
     if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
@@ -102,7 +100,7 @@ class SegmentEncoder {
       viewport_ = v;
       everything = true;
     }
-    const auto& rows = scaler_.Scale(source_.data(), rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
+    const auto& rows = scaler_.Scale(picture.pixels.data(), yuv, rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
                                      size_.width);
     // Only the rows that changed are converted; the planes keep the rest.
     if (everything) {
@@ -181,7 +179,6 @@ class SegmentEncoder {
   SharpScaler scaler_;
   Viewport viewport_;
   std::vector<uint32_t> rgb_;  // the scaled picture, packed Y, Cb, Cr
-  std::vector<uint32_t> source_;
   std::vector<uint8_t> luma_, blue_, red_;
   std::vector<AVPacket*> packets_;
 };

@@ -37,6 +37,14 @@ void CopyRowOut(uint32_t* out, const uint32_t* in, size_t count) {
 #endif
 }
 
+// Whether two runs of count values differ, without a call for each.
+template <typename T>
+bool Differ(const T* a, const T* b, int count) {
+  T difference = 0;
+  for (int i = 0; i < count; ++i) difference |= a[i] ^ b[i];
+  return difference != 0;
+}
+
 }  // namespace
 
 std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, int outputSize) {
@@ -107,25 +115,74 @@ void SharpScaler::ScaleAcross(const uint32_t* in, uint32_t* out, int lo, int hi)
   }
 }
 
-const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
-                                                         int pitch) {
-  const int width = viewport_.width;
-  bool everything = previous_.empty();
+bool SharpScaler::StartCall(Kind kind) {
+  bool everything = previous_.empty() || kind != lastKind_;
+  lastKind_ = kind;
   previous_.resize(static_cast<size_t>(sourceWidth_) * sourceHeight_);
   changed_.assign(static_cast<size_t>(sourceHeight_) * chunks_, 0);
-  // Which chunks of which rows changed, and those rows scaled across.
+  rowChanged_.assign(static_cast<size_t>(sourceHeight_), 0);
+  return everything;
+}
+
+const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
+                                                         int pitch) {
+  bool everything = StartCall(Kind::Colours);
   for (int y = 0; y < sourceHeight_; ++y) {
-    const uint32_t* in = source + static_cast<size_t>(y) * sourceWidth_;
-    uint32_t* last = &previous_[static_cast<size_t>(y) * sourceWidth_];
+    const size_t row = static_cast<size_t>(y) * sourceWidth_;
     uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
     for (int c = 0; c < chunks_; ++c) {
-      int begin = c * ChunkPixels;
-      size_t bytes = static_cast<size_t>(std::min(ChunkPixels, sourceWidth_ - begin)) * sizeof(uint32_t);
-      if (!everything && std::memcmp(in + begin, last + begin, bytes) == 0) continue;
-      std::memcpy(last + begin, in + begin, bytes);
+      int begin = c * ChunkPixels, count = std::min(ChunkPixels, sourceWidth_ - begin);
+      const uint32_t* in = source + row + begin;
+      uint32_t* last = &previous_[row + static_cast<size_t>(begin)];
+      if (!everything && !Differ(in, last, count)) continue;
+      std::copy_n(in, count, last);
       changed[c] = 1;
     }
+  }
+  return ScaleChanged(destination, pitch);
+}
+
+const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours,
+                                                         uint32_t* destination, int pitch) {
+  bool everything = StartCall(Kind::Indices);
+  previousIndices_.resize(previous_.size());
+  // The palette entries that are not what they were: pixels of theirs
+  // change even where their index does not.
+  bool recoloured[256];
+  bool anyRecoloured = false;
+  for (int i = 0; i < 256; ++i) {
+    recoloured[i] = colours[i] != colours_[static_cast<size_t>(i)];
+    anyRecoloured |= recoloured[i];
+  }
+  std::copy_n(colours, 256, colours_.begin());
+  for (int y = 0; y < sourceHeight_; ++y) {
+    const size_t row = static_cast<size_t>(y) * sourceWidth_;
+    uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
+    for (int c = 0; c < chunks_; ++c) {
+      int begin = c * ChunkPixels, count = std::min(ChunkPixels, sourceWidth_ - begin);
+      const uint8_t* in = indices + row + begin;
+      uint8_t* last = &previousIndices_[row + static_cast<size_t>(begin)];
+      bool differs = everything || Differ(in, last, count);
+      for (int i = 0; !differs && anyRecoloured && i < count; ++i) differs = recoloured[in[i]];
+      if (!differs) continue;
+      std::copy_n(in, count, last);
+      uint32_t* mapped = &previous_[row + static_cast<size_t>(begin)];
+      for (int i = 0; i < count; ++i) mapped[i] = colours[in[i]];
+      changed[c] = 1;
+    }
+  }
+  return ScaleChanged(destination, pitch);
+}
+
+const std::vector<std::pair<int, int>>& SharpScaler::ScaleChanged(uint32_t* destination, int pitch) {
+  const int width = viewport_.width;
+  // The changed rows scaled across, from the pictures as they now are.
+  for (int y = 0; y < sourceHeight_; ++y) {
+    const uint32_t* in = &previous_[static_cast<size_t>(y) * sourceWidth_];
     uint32_t* out = &scaledRows_[static_cast<size_t>(y) * width];
+    const uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
+    rowChanged_[static_cast<size_t>(y)] = std::find(changed, changed + chunks_, 1) != changed + chunks_;
+    if (!rowChanged_[static_cast<size_t>(y)]) continue;
     ForEachRun(changed, changed, [&](int lo, int hi) { ScaleAcross(in, out, lo, hi); });
   }
   // Down the rows: only the columns that the changed chunks reach are
@@ -133,6 +190,7 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* sourc
   written_.clear();
   for (int y = 0; y < viewport_.height; ++y) {
     const Tap& t = rows_[static_cast<size_t>(y)];
+    if (!rowChanged_[static_cast<size_t>(t.first)] && !rowChanged_[static_cast<size_t>(t.second)]) continue;
     const uint8_t* first = &changed_[static_cast<size_t>(t.first) * chunks_];
     const uint8_t* second = &changed_[static_cast<size_t>(t.second) * chunks_];
     uint32_t* out = destination + static_cast<size_t>(y) * pitch;

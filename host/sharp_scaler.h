@@ -5,6 +5,7 @@
 // the work is plain copying.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -26,6 +27,10 @@ class SharpScaler {
   // the rest of the destination must still hold the last call's. The
   // spans of output rows written to, as (first, count), are returned.
   const std::vector<std::pair<int, int>>& Scale(const uint32_t* source, uint32_t* destination, int pitch);
+  // The same from palette indices and the 256 colours they stand for; it
+  // compares indices rather than colours and maps only what changed.
+  const std::vector<std::pair<int, int>>& Scale(const uint8_t* indices, const uint32_t* colours,
+                                                uint32_t* destination, int pitch);
 
  private:
   struct Tap {
@@ -34,6 +39,11 @@ class SharpScaler {
     uint32_t weight;  // of second, 0 to 256
   };
   static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
+  enum class Kind { Colours, Indices };
+  // Readies a call; true when everything is to be drawn.
+  bool StartCall(Kind kind);
+  // The marked chunks scaled across, then down into the destination.
+  const std::vector<std::pair<int, int>>& ScaleChanged(uint32_t* destination, int pitch);
   // Output columns lo to hi of one source row.
   void ScaleAcross(const uint32_t* in, uint32_t* out, int lo, int hi) const;
   // f(lo, hi) for each run of output columns that the chunks marked in
@@ -58,10 +68,14 @@ class SharpScaler {
   bool columnsExact_ = false;   // and each source column becomes prescaleX of them
   std::vector<int> columnSource_;  // then the source column of each
   std::vector<uint32_t> scaledRows_;  // each source row scaled across, sourceHeight x width
-  std::vector<uint32_t> previous_;    // the source of the last call
+  std::vector<uint32_t> previous_;    // the source of the last call, in colours
+  std::vector<uint8_t> previousIndices_;  // and in indices, when it came so
+  std::array<uint32_t, 256> colours_{};   // with these colours
+  Kind lastKind_ = Kind::Colours;
   int chunks_ = 0;                    // of ChunkPixels source columns a row
   std::vector<std::pair<int, int>> chunkColumns_;  // output columns [lo, hi) of each
   std::vector<uint8_t> changed_;      // per chunk of each source row
+  std::vector<uint8_t> rowChanged_;   // per source row: any of its chunks
   std::vector<std::pair<int, int>> written_;
 };
 

@@ -289,12 +289,11 @@ class Window {
     for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
       colours[i] = SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
     }
-    rgb_.resize(picture.pixels.size());
-    for (size_t i = 0; i < picture.pixels.size(); ++i) rgb_[i] = colours[picture.pixels[i]];
     SDL_LockSurface(surface);
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
     int pitch = surface->pitch / 4;
-    const auto& rows = scaler_.Scale(rgb_.data(), pixels + static_cast<size_t>(v.y) * pitch + v.x, pitch);
+    const auto& rows =
+        scaler_.Scale(picture.pixels.data(), colours, pixels + static_cast<size_t>(v.y) * pitch + v.x, pitch);
     SDL_UnlockSurface(surface);
     if (fresh) {
       SDL_UpdateWindowSurface(window_);

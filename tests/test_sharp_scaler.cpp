@@ -80,6 +80,51 @@ TEST_P(SharpScalerUpdates, MatchAScalerThatStartsAfresh) {
   EXPECT_EQ(kept, Fresh(source, v));
 }
 
+// From palette indices: a changed index, or a changed colour of the
+// palette, redraws its pixels and no others need it.
+TEST_P(SharpScalerUpdates, FromIndicesMatchAScalerThatStartsAfreshFromColours) {
+  const Size window = GetParam().second;
+  const host::Viewport v = host::FitViewport(window.width, window.height, picture_.width, picture_.height, false);
+  std::mt19937 random(11);
+  std::vector<uint8_t> indices(static_cast<size_t>(picture_.width) * picture_.height);
+  for (uint8_t& i : indices) i = static_cast<uint8_t>(random() % 40);  // a few colours, each used often
+  uint32_t colours[256];
+  for (uint32_t& c : colours) c = random() & 0xFFFFFF;
+  auto mapped = [&] {
+    std::vector<uint32_t> rgb(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) rgb[i] = colours[indices[i]];
+    return rgb;
+  };
+  host::SharpScaler scaler;
+  scaler.Configure(picture_.width, picture_.height, v);
+  std::vector<uint32_t> kept(static_cast<size_t>(v.width) * v.height, 0);
+  scaler.Scale(indices.data(), colours, kept.data(), v.width);
+  ASSERT_EQ(kept, Fresh(mapped(), v));
+
+  const int w = picture_.width, h = picture_.height;
+  struct Change {
+    const char* what;
+    std::vector<std::pair<int, int>> pixels;  // each given the next index
+    std::vector<int> entries;                 // each given a new colour
+    bool anything;
+  };
+  const Change changes[] = {
+      {"nothing", {}, {}, false},
+      {"indices across a chunk's edge", {{15, 3}, {16, 4}, {w - 1, h - 1}}, {}, true},
+      {"one colour of the palette", {}, {7}, true},
+      {"a colour no pixel has", {}, {200}, false},
+      {"an index and a colour", {{w / 3, h / 2}}, {0}, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    for (auto [x, y] : change.pixels) ++indices[static_cast<size_t>(y % h) * w + x % w];
+    for (int e : change.entries) colours[e] ^= 0x406080;
+    const auto& spans = scaler.Scale(indices.data(), colours, kept.data(), v.width);
+    EXPECT_EQ(kept, Fresh(mapped(), v));
+    EXPECT_EQ(!spans.empty(), change.anything);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Viewports, SharpScalerUpdates,
     ::testing::Values(std::make_pair(Size{320, 200}, Size{1280, 960}),   // whole multiples across, filtered down
