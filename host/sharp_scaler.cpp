@@ -127,18 +127,13 @@ bool SharpScaler::StartCall(Kind kind) {
 const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
                                                          int pitch) {
   bool everything = StartCall(Kind::Colours);
-  for (int y = 0; y < sourceHeight_; ++y) {
-    const size_t row = static_cast<size_t>(y) * sourceWidth_;
-    uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
-    for (int c = 0; c < chunks_; ++c) {
-      int begin = c * ChunkPixels, count = std::min(ChunkPixels, sourceWidth_ - begin);
-      const uint32_t* in = source + row + begin;
-      uint32_t* last = &previous_[row + static_cast<size_t>(begin)];
-      if (!everything && !Differ(in, last, count)) continue;
-      std::copy_n(in, count, last);
-      changed[c] = 1;
-    }
-  }
+  MarkChanges([&](size_t at, int count) {
+    const uint32_t* in = source + at;
+    uint32_t* last = &previous_[at];
+    if (!everything && !Differ(in, last, count)) return false;
+    std::copy_n(in, count, last);
+    return true;
+  });
   return ScaleChanged(destination, pitch);
 }
 
@@ -155,22 +150,17 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint8_t* indice
     anyRecoloured |= recoloured[i];
   }
   std::copy_n(colours, 256, colours_.begin());
-  for (int y = 0; y < sourceHeight_; ++y) {
-    const size_t row = static_cast<size_t>(y) * sourceWidth_;
-    uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
-    for (int c = 0; c < chunks_; ++c) {
-      int begin = c * ChunkPixels, count = std::min(ChunkPixels, sourceWidth_ - begin);
-      const uint8_t* in = indices + row + begin;
-      uint8_t* last = &previousIndices_[row + static_cast<size_t>(begin)];
-      bool differs = everything || Differ(in, last, count);
-      for (int i = 0; !differs && anyRecoloured && i < count; ++i) differs = recoloured[in[i]];
-      if (!differs) continue;
-      std::copy_n(in, count, last);
-      uint32_t* mapped = &previous_[row + static_cast<size_t>(begin)];
-      for (int i = 0; i < count; ++i) mapped[i] = colours[in[i]];
-      changed[c] = 1;
-    }
-  }
+  MarkChanges([&](size_t at, int count) {
+    const uint8_t* in = indices + at;
+    uint8_t* last = &previousIndices_[at];
+    bool differs = everything || Differ(in, last, count);
+    for (int i = 0; !differs && anyRecoloured && i < count; ++i) differs = recoloured[in[i]];
+    if (!differs) return false;
+    std::copy_n(in, count, last);
+    uint32_t* mapped = &previous_[at];
+    for (int i = 0; i < count; ++i) mapped[i] = colours[in[i]];
+    return true;
+  });
   return ScaleChanged(destination, pitch);
 }
 

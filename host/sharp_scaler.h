@@ -5,6 +5,7 @@
 // the work is plain copying.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,18 @@ class SharpScaler {
   enum class Kind { Colours, Indices };
   // Readies a call; true when everything is to be drawn.
   bool StartCall(Kind kind);
+  // Marks each chunk of each source row for which take(first pixel's
+  // offset, pixel count) says that it changed.
+  template <typename F>
+  void MarkChanges(F take) {
+    for (int y = 0; y < sourceHeight_; ++y) {
+      uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
+      for (int c = 0; c < chunks_; ++c) {
+        int begin = c * ChunkPixels;
+        changed[c] = take(static_cast<size_t>(y) * sourceWidth_ + begin, std::min(ChunkPixels, sourceWidth_ - begin));
+      }
+    }
+  }
   // The marked chunks scaled across, then down into the destination.
   const std::vector<std::pair<int, int>>& ScaleChanged(uint32_t* destination, int pitch);
   // Output columns lo to hi of one source row.
