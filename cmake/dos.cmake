@@ -40,6 +40,7 @@ if(LOADER_CAN_TARGET_DOS)
 
   # A helper of the DOS tests: dumps the text screen to standard output.
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dos/SCRDUMP.COM
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
     COMMAND ${CMAKE_CXX_COMPILER} -m16 -c ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.S -o ${CMAKE_BINARY_DIR}/dos/scrdump.o
     COMMAND ld -m elf_i386 -nostdlib -Ttext=0x100 --oformat=binary -e _start -o ${CMAKE_BINARY_DIR}/dos/SCRDUMP.COM ${CMAKE_BINARY_DIR}/dos/scrdump.o
     DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.S
