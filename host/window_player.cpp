@@ -221,8 +221,8 @@ class Window {
   void SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
   void ToggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = managed_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : covering_;
+    SetFullscreen(!full);
   }
 
   void Present(const Picture& picture) {
@@ -239,11 +239,37 @@ class Window {
 
  private:
   bool Create(std::string& error) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("loader", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size_.width,
-                               size_.height, flags);
-    if (window_ == nullptr) error = SDL_GetError();
-    return window_ != nullptr;
+                               size_.height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+    managed_ = HasWindowManager(window_);
+    covering_ = false;
+    if (fullscreen_) SetFullscreen(true);
+    return true;
+  }
+
+  void SetFullscreen(bool on) {
+    if (managed_) {
+      SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      return;
+    }
+    // With no window manager to ask, the window itself is made to cover
+    // the screen, and put back where it was.
+    if (on) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect screen{};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    covering_ = on;
   }
 
   void Close() {
@@ -349,7 +375,10 @@ class Window {
   std::vector<uint32_t> rgb_;
   std::vector<SDL_Rect> rects_;
   Shape size_{320, 240};
-  bool fullscreen_ = false;
+  bool fullscreen_ = false;  // asked for at the start
+  bool managed_ = true;      // a window manager makes it full screen
+  bool covering_ = false;    // else: it covers the screen by itself
+  SDL_Rect windowed_{};      // and was here before
   bool squarePixels_ = false;
   int refreshRate_ = 60;
 };

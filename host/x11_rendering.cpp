@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 namespace host {
 
 bool MayHaveGpuRendering(SDL_Window* window) {
@@ -18,6 +22,31 @@ bool MayHaveGpuRendering(SDL_Window* window) {
     if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
   }
   return false;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+bool HasWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  // A window manager that follows the desktop conventions names a window
+  // of its own on the root window.
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &count, &after, &value) == Success &&
+               type == XA_WINDOW && count == 1;
+  if (value != nullptr) XFree(value);
+  return found;
 #else
   (void)window;
   return true;

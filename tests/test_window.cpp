@@ -112,6 +112,29 @@ class VirtualDisplay {
     XFlush(display_);
   }
 
+  // A press and release of one key, sent to the window as a keyboard would.
+  void PressKey(Window window, KeySym key) const {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = display_;
+      e.xkey.window = window;
+      e.xkey.root = DefaultRootWindow(display_);
+      e.xkey.keycode = XKeysymToKeycode(display_, key);
+      e.xkey.same_screen = True;
+      e.xkey.time = CurrentTime;
+      XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display_);
+  }
+
+  // Where the window is on the screen, and how large.
+  XWindowAttributes Geometry(Window window) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    return a;
+  }
+
  private:
   int number_ = 0;
   std::string name_;
@@ -180,6 +203,41 @@ TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255) << "closing the window ends the run";
   }
+}
+
+// A bare X server has no window manager to make a window full screen: the
+// window covers the screen itself, and F11 puts it back.
+TEST_F(WindowPlayer, FullScreenCoversTheScreenWithoutAWindowManager) {
+  std::string dir = TempDir();
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", "101:" + dir + "/101.png"}).exitCode, 0);
+  host::IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(dir + "/101.png", shot, error)) << error;
+  host::Picture picture{320, 200, shot.pixels, shot.palette};
+  RunningLoader loader;
+  StartLoader(loader, {"--clock", Clock, "--hold", "101", "--fullscreen"}, display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
+  Window window = display.FindLoaderWindow(2000);
+  ASSERT_NE(window, 0u);
+  ::usleep(200000);
+  XWindowAttributes full = display.Geometry(window);
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  int width = 0, height = 0;
+  auto shown = display.Grab(window, width, height);
+  EXPECT_EQ(width, 1920);
+  EXPECT_EQ(height, 1200);
+  // 1600 x 1200 of picture, 5 x 6 a pixel, between black borders.
+  EXPECT_EQ(Differences(shown, Expected(picture, width, height, false)), 0u);
+
+  display.PressKey(window, XK_F11);
+  ::usleep(300000);
+  XWindowAttributes windowed = display.Geometry(window);
+  host::Shape largest = host::ScaledWindow(5, false);
+  EXPECT_EQ(windowed.width, largest.width) << "back to the size it opened at";
+  EXPECT_EQ(windowed.height, largest.height);
+  display.Close(window);
+  EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
 TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
