@@ -11,12 +11,24 @@
 
 namespace host {
 
-bool MayHaveGpuRendering(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The X connection that the window is on, or null for a window not on X.
+Display* XDisplayOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+}  // namespace
+#endif
+
+bool MayHaveGpuRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return true;
   for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
@@ -30,10 +42,8 @@ bool MayHaveGpuRendering(SDL_Window* window) {
 
 bool HasWindowManager(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return true;
   // A window manager that follows the desktop conventions names a window
   // of its own on the root window.
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

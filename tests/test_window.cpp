@@ -168,6 +168,17 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
   return n;
 }
 
+// Image n as the headless runner's --shot writes it.
+void HeadlessShot(int image, host::Picture& picture) {
+  std::string dir = TempDir();
+  std::string path = dir + "/" + std::to_string(image) + ".png";
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
+  host::IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
+  picture = host::Picture{320, 200, shot.pixels, shot.palette};
+}
+
 TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
   struct Case {
     std::vector<std::string> options;
@@ -178,12 +189,8 @@ TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
       {{"--scale", "2", "--square-pixels"}, true},  // 640 x 400: 2 x 2
       {{"--scale", "3"}, false},                    // 960 x 720: 3 x 3, then filtered to 3 x 3.6
   };
-  std::string dir = TempDir();
-  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", "101:" + dir + "/101.png"}).exitCode, 0);
-  host::IndexedImage shot;
-  std::string error;
-  ASSERT_TRUE(host::ReadIndexedPng(dir + "/101.png", shot, error)) << error;
-  host::Picture picture{320, 200, shot.pixels, shot.palette};
+  host::Picture picture;
+  ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[1]);
     RunningLoader loader;
@@ -208,12 +215,8 @@ TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
 // A bare X server has no window manager to make a window full screen: the
 // window covers the screen itself, and F11 puts it back.
 TEST_F(WindowPlayer, FullScreenCoversTheScreenWithoutAWindowManager) {
-  std::string dir = TempDir();
-  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", "101:" + dir + "/101.png"}).exitCode, 0);
-  host::IndexedImage shot;
-  std::string error;
-  ASSERT_TRUE(host::ReadIndexedPng(dir + "/101.png", shot, error)) << error;
-  host::Picture picture{320, 200, shot.pixels, shot.palette};
+  host::Picture picture;
+  ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
   RunningLoader loader;
   StartLoader(loader, {"--clock", Clock, "--hold", "101", "--fullscreen"}, display.Environment());
   ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
