@@ -64,35 +64,45 @@ function hostShot(image, keys) {
   return readFileSync(path);
 }
 
-// In the page: how many of the canvas's pixels differ from the PNG scaled
-// by the same whole multiples, nearest neighbour.
-function canvasDifferences(page, png) {
-  return page.evaluate(async base64 => {
-    const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
-                                           {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-    const canvas = document.getElementById('display');
-    const scaleX = canvas.width / bitmap.width;
-    const scaleY = canvas.height / bitmap.height;
+// In the page: how many of the canvas's pixels differ from each PNG scaled
+// by the same whole multiples, nearest neighbour. The canvas is read once for
+// all of them, since the text screen's cursor may blink between two reads.
+function canvasDifferencesFromEach(page, pngs) {
+  return page.evaluate(async list => {
+    const decode = async base64 => {
+      const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+      return createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                               {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    };
+    const bitmaps = await Promise.all(list.map(decode));
     // Both read through copies, so that the page's own canvas is never read back.
     const read = (image, width, height) => {
       const copy = new OffscreenCanvas(width, height).getContext('2d', {willReadFrequently: true});
       copy.drawImage(image, 0, 0);
       return copy.getImageData(0, 0, width, height).data;
     };
-    const want = read(bitmap, bitmap.width, bitmap.height);
+    const canvas = document.getElementById('display');
     const got = read(canvas, canvas.width, canvas.height);
-    let differences = 0;
-    for (let y = 0; y < canvas.height; ++y) {
-      const row = Math.floor(y / scaleY) * bitmap.width;
-      for (let x = 0; x < canvas.width; ++x) {
-        const i = (y * canvas.width + x) * 4;
-        const j = (row + Math.floor(x / scaleX)) * 4;
-        if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) ++differences;
+    return bitmaps.map(bitmap => {
+      const want = read(bitmap, bitmap.width, bitmap.height);
+      const scaleX = canvas.width / bitmap.width;
+      const scaleY = canvas.height / bitmap.height;
+      let differences = 0;
+      for (let y = 0; y < canvas.height; ++y) {
+        const row = Math.floor(y / scaleY) * bitmap.width;
+        for (let x = 0; x < canvas.width; ++x) {
+          const i = (y * canvas.width + x) * 4;
+          const j = (row + Math.floor(x / scaleX)) * 4;
+          if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) ++differences;
+        }
       }
-    }
-    return {scaleX, scaleY, differences};
-  }, png.toString('base64'));
+      return {scaleX, scaleY, differences};
+    });
+  }, pngs.map(png => png.toString('base64')));
+}
+
+async function canvasDifferences(page, png) {
+  return (await canvasDifferencesFromEach(page, [png]))[0];
 }
 
 describe('the web page', {concurrency: true}, () => {
@@ -163,8 +173,7 @@ describe('the web page', {concurrency: true}, () => {
       const cursorOn = join(scratch, 'text-on.png');
       const cursorOff = join(scratch, 'text-off.png');
       execFileSync(textScreenPng, [cursorOn, cursorOff, '--clock', Clock, '--keys', keys]);
-      const on = await canvasDifferences(page, readFileSync(cursorOn));
-      const off = await canvasDifferences(page, readFileSync(cursorOff));
+      const [on, off] = await canvasDifferencesFromEach(page, [readFileSync(cursorOn), readFileSync(cursorOff)]);
       // 720 x 400 dots in 1600 x 1200: whole multiples of 2 x 3, the rest filtered.
       assert.deepEqual([on.scaleX, on.scaleY], [2, 3]);
       assert.equal(Math.min(on.differences, off.differences), 0, 'the text screen, cursor on or off');
