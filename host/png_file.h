@@ -15,7 +15,8 @@ inline uint8_t ScaleChannel(uint8_t value) {
 }
 
 struct PngOptions {
-  // Pixel aspect as a pHYs chunk (width : height), when given.
+  // A pHYs chunk, when given: pixels per unit across and down, so that 6
+  // and 5 make each pixel 5 wide to 6 tall.
   uint32_t aspectX = 0;
   uint32_t aspectY = 0;
 };

@@ -459,7 +459,8 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
   const auto early = std::chrono::milliseconds(2);
   auto origin = Clock::now();
   uint64_t shown = 0;
-  uint64_t refreshes = 0;
+  // VGA frames since the program ended, which the text screen blinks by.
+  uint64_t frame = 0;
   bool announcedHold = false;
   Picture picture;
   bool redraw = true;
@@ -476,7 +477,7 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
         window.ToggleFullscreen();
       } else if (sym.sym == SDLK_F12) {
         std::lock_guard<std::mutex> hold(exchange.lock);
-        SaveScreenshot(exchange, ended ? &session.Machine() : nullptr, BlinkPhase::AtFrame(refreshes));
+        SaveScreenshot(exchange, ended ? &session.Machine() : nullptr, BlinkPhase::AtFrame(frame));
       } else if ((sym.sym == SDLK_PAUSE || sym.sym == SDLK_c) && (sym.mod & KMOD_CTRL) != 0) {
         // Ctrl+Break, or Ctrl+C standing in for it.
         std::lock_guard<std::mutex> hold(exchange.lock);
@@ -510,7 +511,7 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
       if (quit) ClosedDuringTheShow();
     }
     // On to the next refresh; one that went by while we were late is skipped.
-    refreshes = static_cast<uint64_t>((Clock::now() + early - origin) / refresh);
+    auto refreshes = static_cast<uint64_t>((Clock::now() + early - origin) / refresh);
     tick = std::max(tick + 1, refreshes + 1);
     bool fresh = false;
     {
@@ -551,11 +552,10 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
                        ? endedAt + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*options.lingerSeconds))
                        : Clock::time_point::max();
   bool done = options.lingerSeconds && *options.lingerSeconds == 0;
-  uint64_t frame = 0;
   BlinkPhase lastPhase{false, false};
   while (!done) {
     BlinkPhase phase = BlinkPhase::AtFrame(frame);
-    if (redraw || phase.cursorOn != lastPhase.cursorOn || phase.blinkingOn != lastPhase.blinkingOn) {
+    if (redraw || phase != lastPhase) {
       DisplayPicture(machine, phase, picture);
       window.Present(picture);
       lastPhase = phase;

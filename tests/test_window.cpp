@@ -271,6 +271,88 @@ TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
 }
 
+// Each F12 of a run saves a PNG into the loader's folder and names it on
+// standard error; the screenshots, read back in order.
+std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
+  std::vector<host::IndexedImage> shots;
+  const std::string said = "loader: screenshot saved as ";
+  if (!loader.WaitForErr(said, 5000)) return shots;
+  std::string err = loader.Err();
+  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count; at = err.find(said, at + 1)) {
+    size_t start = at + said.size();
+    std::string name = err.substr(start, err.find('\n', start) - start);
+    host::IndexedImage shot;
+    std::string error;
+    EXPECT_TRUE(host::ReadIndexedPng(loader.workingDir + "/" + name, shot, error)) << error;
+    shots.push_back(shot);
+    std::remove((loader.workingDir + "/" + name).c_str());
+  }
+  return shots;
+}
+
+TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
+  host::Picture picture;
+  ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
+  {
+    RunningLoader loader;
+    loader.workingDir = TempDir();
+    StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1"}, display.Environment());
+    ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
+    Window window = display.FindLoaderWindow(2000);
+    ASSERT_NE(window, 0u);
+    display.PressKey(window, XK_F12);
+    auto shots = Screenshots(loader, 1);
+    ASSERT_EQ(shots.size(), 1u) << loader.Err();
+    EXPECT_EQ(shots[0].width, 320u);
+    EXPECT_EQ(shots[0].height, 200u);
+    EXPECT_EQ(shots[0].pixels, picture.pixels) << "the held image, as --shot has it";
+    EXPECT_EQ(shots[0].palette, picture.palette);
+    EXPECT_EQ(std::make_pair(shots[0].aspectX, shots[0].aspectY), std::make_pair(6u, 5u)) << "pixels 5 wide to 6 tall";
+    display.Close(window);
+    EXPECT_EQ(loader.Wait().exitCode, 255);
+    EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0) << "nothing but the screenshot was written";
+  }
+
+  // At the end, the text screen as the window shows it: pressed across
+  // several of the cursor's blinks, the screenshots show it on and off.
+  RunningLoader loader;
+  loader.workingDir = TempDir();
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "30", "--keys", "800:enter"},
+              display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", 40000)) << loader.Err();
+  Window window = display.FindLoaderWindow(2000);
+  ASSERT_NE(window, 0u);
+  constexpr size_t Presses = 10;
+  for (size_t i = 0; i < Presses; ++i) {
+    display.PressKey(window, XK_F12);
+    ::usleep(100000);  // a little less than the cursor's 114 ms on or off
+  }
+  ASSERT_TRUE(loader.WaitForErr("screenshot saved as loader-", 5000));
+  ::usleep(300000);
+  auto shots = Screenshots(loader, Presses);
+  ASSERT_EQ(shots.size(), Presses) << loader.Err();
+  vpc::Machine machine(testing_support::TestConfig());
+  machine.Keyboard().Push(0x1C0D);
+  ASSERT_EQ(vpc::RunProgram(machine), 0);
+  host::Picture on, off;
+  host::TextPicture(machine, {true, true}, on);
+  host::TextPicture(machine, {false, true}, off);
+  size_t cursorShown = 0;
+  for (const host::IndexedImage& shot : shots) {
+    EXPECT_EQ(shot.width, 720u);
+    EXPECT_EQ(shot.height, 400u);
+    EXPECT_EQ(std::make_pair(shot.aspectX, shot.aspectY), std::make_pair(27u, 20u)) << "720 x 400 shown at 4:3";
+    EXPECT_TRUE(shot.pixels == on.pixels || shot.pixels == off.pixels) << "the closing text, cursor on or off";
+    cursorShown += shot.pixels == on.pixels;
+  }
+  EXPECT_GT(cursorShown, 0u) << "the cursor blinks in the screenshots as in the window";
+  EXPECT_LT(cursorShown, Presses);
+  display.Close(window);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0);
+}
+
 TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
