@@ -29,6 +29,7 @@ kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null 
              mode, cpu, 1 / cpu, rss
     }
   }' "$values"
+  bench/terminal_bench.sh "$release_build/loader"
   bench/record_bench.sh "$release_build/loader"
   node bench/web_bench.mjs "$web_dist"
 } | tee "$rows"

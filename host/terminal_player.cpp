@@ -79,8 +79,8 @@ void EnterRawMode() {
   (void)ignored;
 }
 
-// Writes all of it, however the terminal takes it; counts the bytes.
-void WriteAll(const std::string& text, uint64_t& sent) {
+// Writes all of it, however the terminal takes it.
+void WriteAll(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
@@ -90,7 +90,6 @@ void WriteAll(const std::string& text, uint64_t& sent) {
     }
     done += static_cast<size_t>(n);
   }
-  sent += text.size();
 }
 
 // The picture in chafa's cells, redrawn only where its lines changed.
@@ -121,7 +120,7 @@ class ChafaScreen {
                                                     : "truecolor symbols";
   }
 
-  void Draw(const Picture& picture, uint64_t& sent) {
+  void Draw(const Picture& picture) {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
     if (size.ws_col != columns_ || size.ws_row != rows_ || canvas_ == nullptr) Resize(size.ws_col, size.ws_row);
@@ -154,7 +153,7 @@ class ChafaScreen {
         lines_[row] = lines[row];
       }
     }
-    WriteAll(out, sent);
+    WriteAll(out);
   }
 
   void Invalidate() { columns_ = rows_ = 0; }
@@ -178,8 +177,7 @@ class ChafaScreen {
     left_ = (columns - width) / 2;
     top_ = (rows - height) / 2;
     lines_.clear();
-    uint64_t ignored = 0;
-    WriteAll("\x1b[0m\x1b[2J", ignored);
+    WriteAll("\x1b[0m\x1b[2J");
   }
 
   ChafaTermInfo* info_ = nullptr;
@@ -212,7 +210,7 @@ class TerminalSide : public vpc::MachineObserver {
       return;
     }
     GraphicsPicture(machine.Screen(), machine.DacEntries(), picture_);
-    screen_.Draw(picture_, sent_);
+    screen_.Draw(picture_);
     if (image == hold_) {
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));  // until a signal ends it
     }
@@ -220,14 +218,13 @@ class TerminalSide : public vpc::MachineObserver {
 
   void OnKeyWait(vpc::Machine& machine) override {
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    while (machine.Keyboard().Empty()) {
+    while (machine.Keyboard().Empty() && !machine.BreakRequested()) {
       ::poll(&in, 1, -1);
       TakeKeys(machine);
     }
   }
 
   uint32_t Dropped() const { return dropped_; }
-  uint64_t Sent() const { return sent_; }
 
  private:
   void TakeKeys(vpc::Machine& machine) {
@@ -244,7 +241,6 @@ class TerminalSide : public vpc::MachineObserver {
   Clock::time_point start_ = Clock::now();
   Picture picture_;
   uint32_t dropped_ = 0;
-  uint64_t sent_ = 0;
 };
 
 // The text screen as text: each run of one attribute in its 16-colour SGR.
@@ -304,10 +300,7 @@ int PlayInTerminal(const Options& options) {
     std::fprintf(stderr, "loader: %s\n", error.c_str());
     return 1;
   }
-  if (session.Machine().VideoMode() == 0x03) {
-    uint64_t ignored = 0;
-    WriteAll(TextScreenAsText(session.Machine()), ignored);
-  }
+  if (session.Machine().VideoMode() == 0x03) WriteAll(TextScreenAsText(session.Machine()));
   if (side.Dropped() > 0) {
     std::fprintf(stderr, "loader: the terminal was too slow for %u of %u images\n", side.Dropped(),
                  session.Machine().Images());

@@ -13,7 +13,7 @@ declare -A goals=(
   [web]="${build[*]} ${web[*]}"
   [test]="${build[*]} ${web[*]} libgtest-dev xvfb dosbox tmux chromium"
   [dos]="${build[*]} dosbox"
-  [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox chromium"
+  [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox tmux chromium"
 )
 
 goal=${1:-run}
