@@ -93,6 +93,44 @@ TEST_F(Keys, BreakEndsTheRunAtTheNextKeyTaken) {
   EXPECT_EQ(machine.Keyboard().Contents().size(), 1u);
 }
 
+// A front end that, while the program waits for a key, sees Ctrl-Break
+// pressed, or nothing at all.
+struct BreakDuringTheWait : vpc::MachineObserver {
+  bool pressBreak = false;
+  int waits = 0;
+  void OnKeyWait(vpc::Machine& m) override {
+    ++waits;
+    if (pressBreak) m.RequestBreak();
+  }
+};
+
+TEST_F(Keys, BreakDuringAWaitForAKeyEndsTheWaitWithAZeroWord) {
+  BreakDuringTheWait frontEnd;
+  frontEnd.pressBreak = true;
+  machine.AddObserver(&frontEnd);
+  pc::Registers r{};
+  r.ax = 0x0000;
+  machine.Interrupt(0x16, r);
+  EXPECT_EQ(r.ax, 0) << "as the BIOS leaves a zero word for Ctrl-Break";
+  EXPECT_EQ(frontEnd.waits, 1);
+  try {
+    TakeKey();
+    FAIL() << "TakeKey returned after a break";
+  } catch (const vpc::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_EQ(frontEnd.waits, 1) << "the run-time found the break before waiting again";
+}
+
+TEST_F(Keys, AWaitForAKeyThatNothingCanEndIsAnError) {
+  BreakDuringTheWait frontEnd;
+  machine.AddObserver(&frontEnd);
+  pc::Registers r{};
+  r.ax = 0x0000;
+  EXPECT_THROW(machine.Interrupt(0x16, r), std::runtime_error);
+  EXPECT_EQ(frontEnd.waits, 1);
+}
+
 class Console : public OnVirtualPc {
  protected:
   void PlaceCursor(int row, int column, uint8_t attribute) {

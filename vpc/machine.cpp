@@ -137,12 +137,15 @@ void Machine::KeyboardService(pc::Registers& r) {
   switch (pc::High(r.ax)) {
     case 0x00:
     case 0x10:
-      if (keyboard_.Empty()) {
+      if (keyboard_.Empty() && !breakRequested_) {
         auto observers = observers_;
         for (MachineObserver* observer : observers) observer->OnKeyWait(*this);
       }
       if (keyboard_.Empty()) {
-        throw std::runtime_error("the program waits for a key and none can come");
+        // Ctrl-Break ends the wait with a zero word, as the BIOS leaves one.
+        if (!breakRequested_) throw std::runtime_error("the program waits for a key and none can come");
+        r.ax = 0;
+        break;
       }
       r.ax = keyboard_.Pop();
       break;

@@ -42,7 +42,7 @@ class MachineObserver {
   virtual void OnTimeOfDay(const ClockTime& /*time*/) {}
   virtual void OnStandardOutput(std::string_view /*text*/) {}
   // The program waits for a key and the buffer is empty; an observer that
-  // can deliver one does so here.
+  // can deliver one, or a Ctrl-Break, does so here.
   virtual void OnKeyWait(Machine& /*machine*/) {}
 };
 
@@ -91,6 +91,7 @@ class Machine {
   KeyboardBuffer& Keyboard() { return keyboard_; }
   const KeyboardBuffer& Keyboard() const { return keyboard_; }
   void RequestBreak() { breakRequested_ = true; }
+  bool BreakRequested() const { return breakRequested_; }
   std::optional<uint8_t> ExitCode() const { return exitCode_; }
   const DosMemory& Blocks() const { return dos_; }
 

@@ -24,11 +24,9 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
 }
 
 void WebPlayer::OnKeyWait(vpc::Machine& machine) {
-  while (machine.Keyboard().Empty()) {
+  while (machine.Keyboard().Empty() && !machine.BreakRequested()) {
     WaitForKey();
-    // Ctrl+Break leaves a zero word in the buffer, as the BIOS does, so
-    // that the wait ends and the run-time finds the break.
-    if (TakeKeys(machine) && machine.Keyboard().Empty()) machine.Keyboard().Push(0);
+    TakeKeys(machine);
   }
 }
 
@@ -43,12 +41,10 @@ void WebPlayer::ShowFinalScreen(const vpc::Machine& machine) {
   }
 }
 
-bool WebPlayer::TakeKeys(vpc::Machine& machine) {
-  bool broke = false;
+void WebPlayer::TakeKeys(vpc::Machine& machine) {
   while (std::optional<KeyEvent> event = NextKeyEvent()) {
     if (IsBreak(event->code, event->modifiers)) {
       machine.RequestBreak();
-      broke = true;
       continue;
     }
     std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
@@ -57,7 +53,6 @@ bool WebPlayer::TakeKeys(vpc::Machine& machine) {
     if (!word) continue;
     if (machine.Keyboard().Push(*word)) ReportKey(machine.Images(), *word);  // a full buffer drops it
   }
-  return broke;
 }
 
 void WebPlayer::Show(const vpc::Machine& machine, host::BlinkPhase phase) {

@@ -23,8 +23,7 @@ class WebPlayer : public vpc::MachineObserver {
   void ShowFinalScreen(const vpc::Machine& machine);
 
  private:
-  // True when a break came with them.
-  bool TakeKeys(vpc::Machine& machine);
+  void TakeKeys(vpc::Machine& machine);
   void Show(const vpc::Machine& machine, host::BlinkPhase phase);
 
   uint32_t hold_;
