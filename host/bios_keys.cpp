@@ -1,7 +1,5 @@
 #include "host/bios_keys.h"
 
-#include <cstring>
-
 namespace host {
 
 namespace {
