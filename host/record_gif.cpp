@@ -77,7 +77,7 @@ class GifRecorder : public Recorder {
     Frame frame;
     frame.image = image;
     frame.start = HundredthsAtImage(image);
-    frame.pixels = Scaled(machine.Screen(), 320, 200);
+    frame.pixels = Scaled(machine.Screen());
     frame.palette.resize(768);
     for (size_t i = 0; i < 768; ++i) frame.palette[i] = ScaleChannel(machine.DacEntries()[i]);
     last_ = image;
@@ -120,11 +120,12 @@ class GifRecorder : public Recorder {
     return false;
   }
 
-  // Whole multiples by nearest neighbour, so that the indices stay exact.
-  std::vector<uint8_t> Scaled(const uint8_t* pixels, int width, int height) const {
+  // The 320 x 200 screen by whole multiples, nearest neighbour, so that
+  // the indices stay exact.
+  std::vector<uint8_t> Scaled(const uint8_t* screen) const {
     std::vector<uint8_t> out(static_cast<size_t>(Width()) * Height());
     for (int y = 0; y < Height(); ++y) {
-      const uint8_t* in = pixels + static_cast<size_t>(y / scale_ * height / 200) * width;
+      const uint8_t* in = screen + static_cast<size_t>(y / scale_) * 320;
       for (int x = 0; x < Width(); ++x) out[static_cast<size_t>(y) * Width() + x] = in[x / scale_];
     }
     return out;
