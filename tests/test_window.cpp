@@ -267,7 +267,7 @@ TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   EXPECT_EQ(best, 0u) << "the window shows the closing text, cursor on or off";
   display.Close(window);
   auto result = loader.Wait();
-  EXPECT_EQ(result.exitCode, 0) << "after the end, closing is like a key: the program's own exit code";
+  EXPECT_EQ(result.exitCode, 0) << "after the end, closing is like a key: the program's own exit code\n" << result.err;
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
 }
 
