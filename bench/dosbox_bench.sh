@@ -28,9 +28,17 @@ c:
 LOADER.COM
 exit
 CONF
-  DISPLAY=$display SDL_AUDIODRIVER=dummy /usr/bin/time -o "$drive/time" -f "%U %S %e %M" \
-    timeout 300 dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1
-  read -r user system wall rss < "$drive/time"
+  # A DOSBox that could not open its window ends at once, and still with 0:
+  # a run shorter than the show's 18 s is tried again, not reported.
+  for attempt in 1 2 3; do
+    DISPLAY=$display SDL_AUDIODRIVER=dummy /usr/bin/time -o "$drive/time" -f "%U %S %e %M" \
+      timeout 300 dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1
+    read -r user system wall rss < "$drive/time"
+    awk -v w="$wall" 'BEGIN { exit !(w >= 15) }' && break
+    echo "dosbox_bench: DOSBox (cycles=$cycles) ended after $wall s, before the show could have played" >&2
+    [ "$attempt" -lt 3 ] || exit 1
+    sleep 1
+  done
   awk -v c="$cycles" -v u="$user" -v s="$system" -v w="$wall" -v m="$rss" -v values="${BENCH_VALUES:-}" 'BEGIN {
     printf "| DOSBox under Xvfb, cycles=%s | a run of %.2f s; CPU %.2f s of %.2f s wall: %.1f %%; peak memory %.1f MB |\n",
            c, w, u + s, w, (u + s) / w * 100, m / 1024
