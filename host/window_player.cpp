@@ -24,6 +24,7 @@
 #include "host/sharp_scaler.h"
 #include "host/standard_output.h"
 #include "host/viewport.h"
+#include "host/x11_errors.h"
 #include "host/x11_rendering.h"
 
 namespace host {
@@ -171,6 +172,7 @@ class Window {
       error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
       return false;
     }
+    IgnoreEventsSentToClosedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return false;

@@ -8,12 +8,14 @@
 #include "host/png_file.h"
 #include "host/sharp_scaler.h"
 #include "host/viewport.h"
+#include "host/x11_errors.h"
 #include "tests/run_process.h"
 #include "tests/virtual_pc_fixture.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -60,6 +62,7 @@ class VirtualDisplay {
     return {"DISPLAY=" + name_, "LSAN_OPTIONS=detect_leaks=0"};
   }
   Display* X() const { return display_; }
+  const std::string& Name() const { return name_; }
 
   // The first top-level window whose name starts with "loader".
   Window FindLoaderWindow(int timeoutMs) const {
@@ -376,6 +379,48 @@ TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("pacing vga, host display"), std::string::npos) << result.err;
   EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]"), std::string::npos);
+}
+
+// The errors that reach the handler that was there before, as error code
+// and request code.
+std::vector<std::pair<int, int>> passedOn;
+int RecordError(Display*, XErrorEvent* error) {
+  passedOn.emplace_back(error->error_code, error->request_code);
+  return 0;
+}
+
+// SDL's wake-up event can reach the server after the window it is sent to
+// was destroyed; that must not end the loader, while a real error must
+// still reach Xlib's handler.
+TEST_F(WindowPlayer, AnEventSentToAClosedWindowIsNoErrorButOtherErrorsStillAre) {
+  Display* other = XOpenDisplay(display.Name().c_str());
+  ASSERT_NE(other, nullptr);
+  passedOn.clear();
+  XSetErrorHandler(RecordError);
+  host::IgnoreEventsSentToClosedWindows();
+  host::IgnoreEventsSentToClosedWindows();  // and not become its own predecessor
+  Window gone = XCreateSimpleWindow(display.X(), DefaultRootWindow(display.X()), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display.X(), gone);
+  XSync(display.X(), False);
+
+  XEvent wakeUp{};
+  wakeUp.xclient.type = ClientMessage;
+  wakeUp.xclient.window = gone;
+  wakeUp.xclient.format = 32;
+  XSendEvent(other, gone, False, NoEventMask, &wakeUp);
+  XSync(other, False);
+  EXPECT_TRUE(passedOn.empty()) << "an event sent to the closed window";
+
+  XMapWindow(other, gone);
+  XSendEvent(other, DefaultRootWindow(other), False, 0x7FFFFFFF, &wakeUp);  // an event mask out of range
+  EXPECT_EQ(XGetAtomName(other, 0x7FFFFFF), nullptr);
+  XSync(other, False);
+  const std::vector<std::pair<int, int>> expected = {
+      {BadWindow, X_MapWindow}, {BadValue, X_SendEvent}, {BadAtom, X_GetAtomName}};
+  EXPECT_EQ(passedOn, expected);
+
+  XSetErrorHandler(nullptr);
+  XCloseDisplay(other);
 }
 
 }  // namespace
