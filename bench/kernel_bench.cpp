@@ -144,15 +144,15 @@ BENCHMARK(FillAndCopyFrame);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-      {"FillFrameKernel", "memset 64000"},
-      {"CopyFrameKernel", "memcpy 64000"},
-      {"CopyBlockKernel", "memcpy 101 x 147"},
-      {"CopyBlockTransparentKernel", "memcpy 17 x 17"},
-      {"BurstStepKernel", "FillAndCopyFrame"},
-      {"BounceStepKernel", "memcpy 64000"},
-      {"FadeStepKernel", "memcpy 768"},
-      {"MainActStep", "FillAndCopyFrame"}});
+  RatioReporter reporter(
+      std::vector<std::pair<std::string, std::string>>{{"FillFrameKernel", "memset 64000"},
+                                                       {"CopyFrameKernel", "memcpy 64000"},
+                                                       {"CopyBlockKernel", "memcpy 101 x 147"},
+                                                       {"CopyBlockTransparentKernel", "memcpy 17 x 17"},
+                                                       {"BurstStepKernel", "FillAndCopyFrame"},
+                                                       {"BounceStepKernel", "memcpy 64000"},
+                                                       {"FadeStepKernel", "memcpy 768"},
+                                                       {"MainActStep", "FillAndCopyFrame"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%s", reporter.Table().c_str());
   benchmark::Shutdown();

@@ -12,8 +12,7 @@
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Pairs of (kernel, baseline) benchmark names.
-  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-      : pairs_(std::move(pairs)) {}
+  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : pairs_(std::move(pairs)) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   // The table of ratios, as Markdown rows.
   std::string Table() const;

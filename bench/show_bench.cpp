@@ -30,8 +30,9 @@ int main() {
   volatile uint8_t sink = screen[63999];
   (void)sink;
   double baseline = std::chrono::duration<double>(Clock::now() - start).count() / (Runs * images);
-  std::printf("| whole headless show, per image | %.2f us an image over %u images; a loop that only fills and copies "
-              "64000 bytes: %.2f us an image; ratio %.2f (aim: 3 or less) |\n",
-              show * 1e6, images, baseline * 1e6, show / baseline);
+  std::printf(
+      "| whole headless show, per image | %.2f us an image over %u images; a loop that only fills and copies "
+      "64000 bytes: %.2f us an image; ratio %.2f (aim: 3 or less) |\n",
+      show * 1e6, images, baseline * 1e6, show / baseline);
   return 0;
 }

@@ -32,8 +32,8 @@ void CopyBlock(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t dest
   }
 }
 
-void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX,
-                          uint16_t destY, Frame source, Frame destination) {
+void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX, uint16_t destY,
+                          Frame source, Frame destination) {
   if (y2 < y1 || x2 < x1) return;
   uint32_t columns = static_cast<uint32_t>(x2 - x1) + 1;
   const uint16_t fromSegment = source.segment;

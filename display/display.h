@@ -24,5 +24,5 @@ void CopyBlock(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t dest
                Frame source, Frame destination);
 
 // Rows y1 to y2 and columns x1 to x2, both inclusive; colour 0 is not copied.
-void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX,
-                          uint16_t destY, Frame source, Frame destination);
+void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX, uint16_t destY,
+                          Frame source, Frame destination);

@@ -54,17 +54,10 @@ void Call(Registers& r) {
 
 void Interrupt(uint8_t vector, Registers& registers) {
   switch (vector) {
-    case 0x10:
-      Call<0x10>(registers);
-      break;
-    case 0x16:
-      Call<0x16>(registers);
-      break;
-    case 0x21:
-      Call<0x21>(registers);
-      break;
-    default:
-      break;
+    case 0x10: Call<0x10>(registers); break;
+    case 0x16: Call<0x16>(registers); break;
+    case 0x21: Call<0x21>(registers); break;
+    default: break;
   }
 }
 

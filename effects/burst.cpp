@@ -57,9 +57,9 @@ void BurstStep(uint8_t k, bool& letterDone) {
   if (k <= 3) {
     const LetterCell& next = LetterCells[k + 1];
     const LetterCell& last = LetterCells[4];
-    CopyBlock(static_cast<uint16_t>(next.x1), static_cast<uint16_t>(next.y1),
-              static_cast<uint16_t>(last.x2), static_cast<uint16_t>(last.y2),
-              static_cast<uint16_t>(next.x1), static_cast<uint16_t>(next.y1), logoFrame, composeFrame);
+    CopyBlock(static_cast<uint16_t>(next.x1), static_cast<uint16_t>(next.y1), static_cast<uint16_t>(last.x2),
+              static_cast<uint16_t>(last.y2), static_cast<uint16_t>(next.x1), static_cast<uint16_t>(next.y1),
+              logoFrame, composeFrame);
   }
   // The grid as the previous step left it: a letter ends one step after its
   // last particle made its last move.

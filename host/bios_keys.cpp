@@ -18,9 +18,9 @@ struct SymbolKey {
   uint8_t scan;
 };
 const SymbolKey Symbols[] = {
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'[', '{', 0x1A}, {']', '}', 0x1B},
     {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29}, {'\\', '|', 0x2B},
-    {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35},
+    {',', '<', 0x33}, {'.', '>', 0x34},  {'/', '?', 0x35},
 };
 
 }  // namespace
@@ -46,36 +46,21 @@ std::optional<uint16_t> BiosKeyWord(const KeyPress& p) {
         if (s.plain == p.character) return Word(s.scan, static_cast<uint8_t>(p.shift ? s.shifted : s.plain));
       }
       return std::nullopt;
-    case Key::Space:
-      return Word(0x39, ' ');
-    case Key::Enter:
-      return p.control ? Word(0x1C, 0x0A) : Word(0x1C, 0x0D);
-    case Key::Escape:
-      return Word(0x01, 0x1B);
-    case Key::Backspace:
-      return Word(0x0E, 0x08);
-    case Key::Tab:
-      return p.shift ? Word(0x0F, 0) : Word(0x0F, 0x09);
-    case Key::Up:
-      return Word(0x48, 0);
-    case Key::Down:
-      return Word(0x50, 0);
-    case Key::Left:
-      return Word(0x4B, 0);
-    case Key::Right:
-      return Word(0x4D, 0);
-    case Key::Home:
-      return Word(0x47, 0);
-    case Key::End:
-      return Word(0x4F, 0);
-    case Key::PageUp:
-      return Word(0x49, 0);
-    case Key::PageDown:
-      return Word(0x51, 0);
-    case Key::Insert:
-      return Word(0x52, 0);
-    case Key::Delete:
-      return Word(0x53, 0);
+    case Key::Space: return Word(0x39, ' ');
+    case Key::Enter: return p.control ? Word(0x1C, 0x0A) : Word(0x1C, 0x0D);
+    case Key::Escape: return Word(0x01, 0x1B);
+    case Key::Backspace: return Word(0x0E, 0x08);
+    case Key::Tab: return p.shift ? Word(0x0F, 0) : Word(0x0F, 0x09);
+    case Key::Up: return Word(0x48, 0);
+    case Key::Down: return Word(0x50, 0);
+    case Key::Left: return Word(0x4B, 0);
+    case Key::Right: return Word(0x4D, 0);
+    case Key::Home: return Word(0x47, 0);
+    case Key::End: return Word(0x4F, 0);
+    case Key::PageUp: return Word(0x49, 0);
+    case Key::PageDown: return Word(0x51, 0);
+    case Key::Insert: return Word(0x52, 0);
+    case Key::Delete: return Word(0x53, 0);
     case Key::Function: {
       if (p.number < 1 || p.number > 10) return std::nullopt;
       // F1 to F10: 3Bh to 44h; with Shift 54h, Ctrl 5Eh, Alt 68h onwards.

@@ -11,11 +11,24 @@ namespace host {
 // The keys that have a BIOS scan code, by what they are rather than by any
 // toolkit's numbering.
 enum class Key {
-  Letter,   // with the letter 'a' to 'z' in `character`
-  Digit,    // '0' to '9'
-  Symbol,   // one of - = [ ] ; ' ` \ , . /
-  Space, Enter, Escape, Backspace, Tab,
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  Letter,  // with the letter 'a' to 'z' in `character`
+  Digit,   // '0' to '9'
+  Symbol,  // one of - = [ ] ; ' ` \ , . /
+  Space,
+  Enter,
+  Escape,
+  Backspace,
+  Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
   Function,  // F1 to F10 in `number`
 };
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   // player puts in handlers of its own that also restore the terminal.
   host::RemovePartialFilesOnSignals();
   if (parsed.options.terminal) {
-    if (!host::TerminalAvailable()) return Fail("--terminal needs a terminal on standard input and output", BadUsage);
+    if (!host::TerminalAvailable())
+      return Fail("--terminal needs a terminal on standard input and output", BadUsage);
     return host::PlayInTerminal(parsed.options);
   }
   if (!parsed.options.headless) {

@@ -43,8 +43,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 std::optional<uint16_t> ParseKeyWord(const std::string& text) {
   static const std::map<std::string, uint16_t> names = {
-      {"esc", 0x011B},  {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},
-      {"up", 0x4800},   {"down", 0x5000},  {"left", 0x4B00},  {"right", 0x4D00},
+      {"esc", 0x011B}, {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},
+      {"up", 0x4800},  {"down", 0x5000},  {"left", 0x4B00},  {"right", 0x4D00},
   };
   std::string key = Lower(text);
   if (auto named = names.find(key); named != names.end()) return named->second;
@@ -154,7 +154,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--hold",
        [&](const std::string& v) -> std::string {
          auto image = ParseNumber<uint32_t>(v);
-         if (!image || *image == 0) return "bad --hold value '" + v + "': expected an image number of 1 or more";
+         if (!image || *image == 0)
+           return "bad --hold value '" + v + "': expected an image number of 1 or more";
          options.holdImage = *image;
          return "";
        }},
@@ -167,7 +168,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--record-scale",
        [&](const std::string& v) -> std::string {
          auto scale = ParseNumber<int>(v);
-         if (!scale || *scale < 1 || *scale > 8) return "bad --record-scale value '" + v + "': expected 1 to 8";
+         if (!scale || *scale < 1 || *scale > 8)
+           return "bad --record-scale value '" + v + "': expected 1 to 8";
          options.recordScale = *scale;
          return "";
        }},

@@ -117,8 +117,7 @@ bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::D
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const std::vector<uint8_t>& palette, std::string& error,
-                     const PngOptions& options) {
+                     const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options) {
   AtomicFile file(path);
   if (!file.Open(error)) return false;
   if (!Encode(file.Stream(), width, height, pixels, palette, options)) {

@@ -10,9 +10,7 @@
 namespace host {
 
 // A DAC channel of 0 to 63 as an 8-bit value: 63 is 255.
-inline uint8_t ScaleChannel(uint8_t value) {
-  return static_cast<uint8_t>((value * 255 + 31) / 63);
-}
+inline uint8_t ScaleChannel(uint8_t value) { return static_cast<uint8_t>((value * 255 + 31) / 63); }
 
 struct PngOptions {
   // A pHYs chunk, when given: pixels per unit across and down, so that 6
@@ -25,8 +23,7 @@ struct PngOptions {
 // per entry); false with a reason on any failure, in which case nothing is
 // left under path.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const std::vector<uint8_t>& palette, std::string& error,
-                     const PngOptions& options = {});
+                     const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options = {});
 
 // The 320 x 200 screen with the DAC as its palette.
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,

@@ -92,7 +92,8 @@ class GifRecorder : public Recorder {
 
   bool Finish(const vpc::Machine& machine, std::string& error) override {
     long end = HundredthsAtImage(last_ + 1);
-    if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error)) return false;
+    if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error))
+      return false;
     Frame still;
     Picture picture;
     ClosingPicture(machine, picture);
@@ -102,7 +103,8 @@ class GifRecorder : public Recorder {
     int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
     if (closed == GIF_ERROR) {
-      error = "cannot write " + file_.Path() + ": " + (output_.error != 0 ? std::strerror(output_.error) : GifErrorString(code));
+      error = "cannot write " + file_.Path() + ": " +
+              (output_.error != 0 ? std::strerror(output_.error) : GifErrorString(code));
       return false;
     }
     return file_.Commit(error);
@@ -114,8 +116,8 @@ class GifRecorder : public Recorder {
 
   bool Fail(const std::string& what, std::string& error) {
     std::string reason = output_.error != 0 ? std::strerror(output_.error)
-                         : !what.empty()      ? what
-                                              : GifErrorString(gif_ != nullptr ? gif_->Error : 0);
+                         : !what.empty()    ? what
+                                            : GifErrorString(gif_ != nullptr ? gif_->Error : 0);
     error = "cannot write " + file_.Path() + ": " + reason;
     return false;
   }
@@ -189,12 +191,14 @@ class GifRecorder : public Recorder {
     for (int i = 0; i < 256; ++i) {
       colours->Colors[i] = {frame.palette[i * 3], frame.palette[i * 3 + 1], frame.palette[i * 3 + 2]};
     }
-    bool ok = EGifPutComment(gif_, comment) != GIF_ERROR &&
-              EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_ERROR &&
-              EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false, colours) != GIF_ERROR;
+    bool ok =
+        EGifPutComment(gif_, comment) != GIF_ERROR &&
+        EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_ERROR &&
+        EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false, colours) != GIF_ERROR;
     for (int y = top; ok && y <= bottom; ++y) {
-      ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&frame.pixels[static_cast<size_t>(y) * Width() + left]),
-                       right - left + 1) != GIF_ERROR;
+      ok =
+          EGifPutLine(gif_, const_cast<GifPixelType*>(&frame.pixels[static_cast<size_t>(y) * Width() + left]),
+                      right - left + 1) != GIF_ERROR;
     }
     GifFreeMapObject(colours);
     if (!ok) return Fail("", error);

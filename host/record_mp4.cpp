@@ -100,8 +100,9 @@ class SegmentEncoder {
       viewport_ = v;
       everything = true;
     }
-    const auto& rows = scaler_.Scale(picture.pixels.data(), yuv, rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x,
-                                     size_.width);
+    const auto& rows = scaler_.Scale(
+        picture.pixels.data(), yuv,
+        rgb_.data() + static_cast<size_t>(viewport_.y) * size_.width + viewport_.x, size_.width);
     // Only the rows that changed are converted; the planes keep the rest.
     if (everything) {
       ToYuv(0, size_.height);
@@ -136,7 +137,8 @@ class SegmentEncoder {
 
   static void CopyPlane(const uint8_t* from, int width, int height, uint8_t* to, int stride) {
     for (int y = 0; y < height; ++y) {
-      std::memcpy(to + static_cast<size_t>(y) * stride, from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+      std::memcpy(to + static_cast<size_t>(y) * stride, from + static_cast<size_t>(y) * width,
+                  static_cast<size_t>(width));
     }
   }
 
@@ -189,7 +191,9 @@ class SegmentEncoder {
 class Mp4Recorder : public Recorder {
  public:
   explicit Mp4Recorder(const RecordOptions& options)
-      : file_(options.path), options_(options), size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
+      : file_(options.path),
+        options_(options),
+        size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
 
   ~Mp4Recorder() override {
     if (format_ != nullptr) {
@@ -238,7 +242,8 @@ class Mp4Recorder : public Recorder {
     size_t length = std::max<size_t>(70, (total + workers - 1) / workers);
     std::vector<std::unique_ptr<SegmentEncoder>> segments;
     std::vector<std::string> errors;
-    for (size_t first = 0; first < total; first += length) segments.push_back(std::make_unique<SegmentEncoder>(options_, size_));
+    for (size_t first = 0; first < total; first += length)
+      segments.push_back(std::make_unique<SegmentEncoder>(options_, size_));
     errors.resize(segments.size());
     bool global = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     std::vector<std::thread> threads;

@@ -29,8 +29,8 @@ class PngSequenceRecorder : public Recorder {
     ClosingPicture(machine, still);
     int frames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
     for (int i = 1; i <= frames; ++i) {
-      if (!WriteIndexedPng(Name(last_ + static_cast<uint32_t>(i)), still.width, still.height, still.pixels.data(),
-                           still.palette, error)) {
+      if (!WriteIndexedPng(Name(last_ + static_cast<uint32_t>(i)), still.width, still.height,
+                           still.pixels.data(), still.palette, error)) {
         return false;
       }
     }
@@ -54,7 +54,8 @@ std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options, 
   // Exactly one conversion, %d with optional zero flag and width, and no other %.
   static const std::regex form("[^%]*%0?[0-9]{0,2}d[^%]*");
   if (!std::regex_match(options.path, form)) {
-    error = "cannot record to '" + options.path + "': a PNG sequence's name holds one %d (or %05d) and no other %";
+    error = "cannot record to '" + options.path +
+            "': a PNG sequence's name holds one %d (or %05d) and no other %";
     return nullptr;
   }
   return std::make_unique<PngSequenceRecorder>(options.path);

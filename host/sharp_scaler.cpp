@@ -29,7 +29,8 @@ void CopyRowOut(uint32_t* out, const uint32_t* in, size_t count) {
   size_t i = 0;
   while (i < count && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0) out[i] = in[i], ++i;
   for (; i + 4 <= count; i += 4) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
   }
   for (; i < count; ++i) out[i] = in[i];
 #else
@@ -67,7 +68,8 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, in
 
 bool SharpScaler::ConfiguredFor(int sourceWidth, int sourceHeight, const Viewport& v) const {
   return sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && v.width == viewport_.width &&
-         v.height == viewport_.height && v.prescaleX == viewport_.prescaleX && v.prescaleY == viewport_.prescaleY;
+         v.height == viewport_.height && v.prescaleX == viewport_.prescaleX &&
+         v.prescaleY == viewport_.prescaleY;
 }
 
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v) {
@@ -125,7 +127,7 @@ bool SharpScaler::StartCall(Kind kind) {
 }
 
 const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* source, uint32_t* destination,
-                                                         int pitch) {
+                                                           int pitch) {
   bool everything = StartCall(Kind::Colours);
   MarkChanges([&](size_t at, int count) {
     const uint32_t* in = source + at;
@@ -138,7 +140,7 @@ const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint32_t* sourc
 }
 
 const std::vector<std::pair<int, int>>& SharpScaler::Scale(const uint8_t* indices, const uint32_t* colours,
-                                                         uint32_t* destination, int pitch) {
+                                                           uint32_t* destination, int pitch) {
   bool everything = StartCall(Kind::Indices);
   previousIndices_.resize(previous_.size());
   // The palette entries that are not what they were: pixels of theirs

@@ -35,8 +35,8 @@ class SharpScaler {
 
  private:
   struct Tap {
-    int first;   // source index
-    int second;  // source index; equal to first where no blend is needed
+    int first;        // source index
+    int second;       // source index; equal to first where no blend is needed
     uint32_t weight;  // of second, 0 to 256
   };
   static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
@@ -51,7 +51,8 @@ class SharpScaler {
       uint8_t* changed = &changed_[static_cast<size_t>(y) * chunks_];
       for (int c = 0; c < chunks_; ++c) {
         int begin = c * ChunkPixels;
-        changed[c] = take(static_cast<size_t>(y) * sourceWidth_ + begin, std::min(ChunkPixels, sourceWidth_ - begin));
+        changed[c] =
+            take(static_cast<size_t>(y) * sourceWidth_ + begin, std::min(ChunkPixels, sourceWidth_ - begin));
       }
     }
   }
@@ -77,18 +78,18 @@ class SharpScaler {
   int sourceWidth_ = 0, sourceHeight_ = 0;
   Viewport viewport_;
   std::vector<Tap> columns_, rows_;
-  bool columnsCopied_ = false;  // no column needs a blend: each is a copy of one source column
-  bool columnsExact_ = false;   // and each source column becomes prescaleX of them
-  std::vector<int> columnSource_;  // then the source column of each
-  std::vector<uint32_t> scaledRows_;  // each source row scaled across, sourceHeight x width
-  std::vector<uint32_t> previous_;    // the source of the last call, in colours
+  bool columnsCopied_ = false;            // no column needs a blend: each is a copy of one source column
+  bool columnsExact_ = false;             // and each source column becomes prescaleX of them
+  std::vector<int> columnSource_;         // then the source column of each
+  std::vector<uint32_t> scaledRows_;      // each source row scaled across, sourceHeight x width
+  std::vector<uint32_t> previous_;        // the source of the last call, in colours
   std::vector<uint8_t> previousIndices_;  // and in indices, when it came so
   std::array<uint32_t, 256> colours_{};   // with these colours
   Kind lastKind_ = Kind::Colours;
-  int chunks_ = 0;                    // of ChunkPixels source columns a row
+  int chunks_ = 0;                                 // of ChunkPixels source columns a row
   std::vector<std::pair<int, int>> chunkColumns_;  // output columns [lo, hi) of each
-  std::vector<uint8_t> changed_;      // per chunk of each source row
-  std::vector<uint8_t> rowChanged_;   // per source row: any of its chunks
+  std::vector<uint8_t> changed_;                   // per chunk of each source row
+  std::vector<uint8_t> rowChanged_;                // per source row: any of its chunks
   std::vector<std::pair<int, int>> written_;
 };
 

@@ -47,16 +47,16 @@ std::optional<uint16_t> Plain(unsigned char c) {
 // The final byte (and number) of an escape sequence to the key it names.
 std::optional<Key> Named(const std::string& body, int& function) {
   static const std::map<std::string, Key> keys = {
-      {"[A", Key::Up},      {"[B", Key::Down},    {"[C", Key::Right},    {"[D", Key::Left},
-      {"OA", Key::Up},      {"OB", Key::Down},    {"OC", Key::Right},    {"OD", Key::Left},
-      {"[H", Key::Home},    {"[F", Key::End},     {"OH", Key::Home},     {"OF", Key::End},
-      {"[1~", Key::Home},   {"[4~", Key::End},    {"[7~", Key::Home},    {"[8~", Key::End},
-      {"[2~", Key::Insert}, {"[3~", Key::Delete}, {"[5~", Key::PageUp},  {"[6~", Key::PageDown},
+      {"[A", Key::Up},      {"[B", Key::Down},    {"[C", Key::Right},   {"[D", Key::Left},
+      {"OA", Key::Up},      {"OB", Key::Down},    {"OC", Key::Right},   {"OD", Key::Left},
+      {"[H", Key::Home},    {"[F", Key::End},     {"OH", Key::Home},    {"OF", Key::End},
+      {"[1~", Key::Home},   {"[4~", Key::End},    {"[7~", Key::Home},   {"[8~", Key::End},
+      {"[2~", Key::Insert}, {"[3~", Key::Delete}, {"[5~", Key::PageUp}, {"[6~", Key::PageDown},
   };
   static const std::map<std::string, int> functions = {
-      {"OP", 1},    {"OQ", 2},    {"OR", 3},    {"OS", 4},    {"[11~", 1},  {"[12~", 2},  {"[13~", 3},
-      {"[14~", 4},  {"[15~", 5},  {"[17~", 6},  {"[18~", 7},  {"[19~", 8},  {"[20~", 9},  {"[21~", 10},
-      {"[[A", 1},   {"[[B", 2},   {"[[C", 3},   {"[[D", 4},   {"[[E", 5},
+      {"OP", 1},   {"OQ", 2},   {"OR", 3},   {"OS", 4},   {"[11~", 1}, {"[12~", 2}, {"[13~", 3},
+      {"[14~", 4}, {"[15~", 5}, {"[17~", 6}, {"[18~", 7}, {"[19~", 8}, {"[20~", 9}, {"[21~", 10},
+      {"[[A", 1},  {"[[B", 2},  {"[[C", 3},  {"[[D", 4},  {"[[E", 5},
   };
   if (auto k = keys.find(body); k != keys.end()) return k->second;
   if (auto f = functions.find(body); f != functions.end()) {
@@ -86,8 +86,10 @@ DecodedKeys DecodeTerminalKeys(const std::string& bytes) {
     }
     // ESC [ or ESC O, parameters, then a final byte.
     size_t end = i + 2;
-    if (end < bytes.size() && bytes[i + 1] == '[' && bytes[end] == '[') ++end;  // the Linux console's F1 to F5
-    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
+    if (end < bytes.size() && bytes[i + 1] == '[' && bytes[end] == '[')
+      ++end;  // the Linux console's F1 to F5
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+      ++end;
     if (end >= bytes.size()) break;
     std::string body = bytes.substr(i + 1, end - i);
     // Modifiers (ESC [ 1 ; 5 A) are dropped: the key itself counts.

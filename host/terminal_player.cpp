@@ -104,8 +104,9 @@ class ChafaScreen {
       pixelMode_ = CHAFA_PIXEL_MODE_SIXELS;
     }
     symbols_ = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
-                                                                        CHAFA_SYMBOL_TAG_SPACE));
+    chafa_symbol_map_add_by_tags(symbols_,
+                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
+                                                              CHAFA_SYMBOL_TAG_SPACE));
   }
   ~ChafaScreen() {
     if (canvas_) chafa_canvas_unref(canvas_);
@@ -115,15 +116,16 @@ class ChafaScreen {
   }
 
   const char* Mode() const {
-    return pixelMode_ == CHAFA_PIXEL_MODE_KITTY ? "kitty graphics"
+    return pixelMode_ == CHAFA_PIXEL_MODE_KITTY    ? "kitty graphics"
            : pixelMode_ == CHAFA_PIXEL_MODE_SIXELS ? "sixel graphics"
-                                                    : "truecolor symbols";
+                                                   : "truecolor symbols";
   }
 
   void Draw(const Picture& picture) {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
-    if (size.ws_col != columns_ || size.ws_row != rows_ || canvas_ == nullptr) Resize(size.ws_col, size.ws_row);
+    if (size.ws_col != columns_ || size.ws_row != rows_ || canvas_ == nullptr)
+      Resize(size.ws_col, size.ws_row);
     std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
     for (size_t i = 0; i < picture.pixels.size(); ++i) {
       std::memcpy(&rgb[i * 3], &picture.palette[picture.pixels[i] * 3], 3);
@@ -148,8 +150,8 @@ class ChafaScreen {
       if (lines_.size() != lines.size()) lines_.assign(lines.size(), std::string());
       for (size_t row = 0; row < lines.size(); ++row) {
         if (lines[row] == lines_[row]) continue;
-        out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" + lines[row] +
-               "\x1b[0m";
+        out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" +
+               lines[row] + "\x1b[0m";
         lines_[row] = lines[row];
       }
     }
@@ -260,7 +262,8 @@ std::string TextScreenAsText(const vpc::Machine& machine) {
       int attribute = cell.attribute & 0x7F;
       if (attribute != current) {
         int fg = attribute & 0x0F, bg = attribute >> 4 & 0x07;
-        out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi[fg & 7]) + ";" + std::to_string(40 + ansi[bg]) + "m";
+        out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi[fg & 7]) + ";" +
+               std::to_string(40 + ansi[bg]) + "m";
         current = attribute;
       }
       out += cell.character >= 0x20 && cell.character < 0x7F ? static_cast<char>(cell.character) : ' ';

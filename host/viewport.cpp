@@ -14,7 +14,8 @@ Viewport FitViewport(int windowWidth, int windowHeight, int sourceWidth, int sou
   Shape shape = DisplayShape(sourceWidth, sourceHeight, squarePixels);
   Viewport v;
   // The largest rectangle of the shape inside the window.
-  if (static_cast<long long>(windowWidth) * shape.height <= static_cast<long long>(windowHeight) * shape.width) {
+  if (static_cast<long long>(windowWidth) * shape.height <=
+      static_cast<long long>(windowHeight) * shape.width) {
     v.width = windowWidth;
     v.height = static_cast<int>(static_cast<long long>(windowWidth) * shape.height / shape.width);
   } else {
@@ -30,8 +31,6 @@ Viewport FitViewport(int windowWidth, int windowHeight, int sourceWidth, int sou
   return v;
 }
 
-Shape ScaledWindow(int scale, bool squarePixels) {
-  return {320 * scale, (squarePixels ? 200 : 240) * scale};
-}
+Shape ScaledWindow(int scale, bool squarePixels) { return {320 * scale, (squarePixels ? 200 : 240) * scale}; }
 
 }  // namespace host

@@ -9,7 +9,7 @@ namespace host {
 
 struct Viewport {
   int x = 0, y = 0, width = 0, height = 0;  // in the window
-  int prescaleX = 1, prescaleY = 1;          // whole multiples, nearest neighbour
+  int prescaleX = 1, prescaleY = 1;         // whole multiples, nearest neighbour
   bool Exact(int sourceWidth, int sourceHeight) const {
     return sourceWidth * prescaleX == width && sourceHeight * prescaleY == height;
   }
@@ -22,8 +22,7 @@ struct Shape {
 };
 Shape DisplayShape(int sourceWidth, int sourceHeight, bool squarePixels);
 
-Viewport FitViewport(int windowWidth, int windowHeight, int sourceWidth, int sourceHeight,
-                     bool squarePixels);
+Viewport FitViewport(int windowWidth, int windowHeight, int sourceWidth, int sourceHeight, bool squarePixels);
 
 // The window size for a whole-number scale N: 320N x 240N at 4:3, or
 // 320N x 200N with square pixels.

@@ -127,7 +127,8 @@ std::optional<KeyPress> Translate(const SDL_Keysym& sym) {
   } else {
     switch (k) {
       case SDLK_SPACE: p.key = Key::Space; break;
-      case SDLK_RETURN: case SDLK_KP_ENTER: p.key = Key::Enter; break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: p.key = Key::Enter; break;
       case SDLK_ESCAPE: p.key = Key::Escape; break;
       case SDLK_BACKSPACE: p.key = Key::Backspace; break;
       case SDLK_TAB: p.key = Key::Tab; break;
@@ -141,14 +142,21 @@ std::optional<KeyPress> Translate(const SDL_Keysym& sym) {
       case SDLK_PAGEDOWN: p.key = Key::PageDown; break;
       case SDLK_INSERT: p.key = Key::Insert; break;
       case SDLK_DELETE: p.key = Key::Delete; break;
-      case SDLK_MINUS: case SDLK_EQUALS: case SDLK_LEFTBRACKET: case SDLK_RIGHTBRACKET:
-      case SDLK_SEMICOLON: case SDLK_QUOTE: case SDLK_BACKQUOTE: case SDLK_BACKSLASH:
-      case SDLK_COMMA: case SDLK_PERIOD: case SDLK_SLASH:
+      case SDLK_MINUS:
+      case SDLK_EQUALS:
+      case SDLK_LEFTBRACKET:
+      case SDLK_RIGHTBRACKET:
+      case SDLK_SEMICOLON:
+      case SDLK_QUOTE:
+      case SDLK_BACKQUOTE:
+      case SDLK_BACKSLASH:
+      case SDLK_COMMA:
+      case SDLK_PERIOD:
+      case SDLK_SLASH:
         p.key = Key::Symbol;
         p.character = static_cast<char>(k);
         break;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
   return p;
@@ -160,7 +168,10 @@ std::optional<KeyPress> Translate(const SDL_Keysym& sym) {
 // scaler instead, which costs a fraction of it.
 class Window {
  public:
-  ~Window() { Close(); SDL_Quit(); }
+  ~Window() {
+    Close();
+    SDL_Quit();
+  }
 
   bool Open(const Options& options, std::string& error) {
     auto set = [](const char* name) {
@@ -201,7 +212,8 @@ class Window {
     fullscreen_ = options.fullscreen;
     if (!Create(error)) return false;
     if (MayHaveGpuRendering(window_)) {
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      renderer_ = SDL_CreateRenderer(
+          window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer_ == nullptr || SoftwareRasteriser()) {
       // Start again on a window that never had a renderer, drawn through
@@ -315,7 +327,8 @@ class Window {
     // The palette in the surface's own channel order.
     uint32_t colours[256] = {};
     for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
-      colours[i] = SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
+      colours[i] =
+          SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
     }
     SDL_LockSurface(surface);
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
@@ -330,14 +343,16 @@ class Window {
     // Only the rows that changed go to the display.
     rects_.clear();
     for (const auto& [first, count] : rows) rects_.push_back(SDL_Rect{v.x, v.y + first, v.width, count});
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    if (!rects_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
   void PresentWithRenderer(const Picture& picture) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Viewport v = FitViewport(width, height, picture.width, picture.height, squarePixels_);
-    Ensure(source_, sourceSize_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+    Ensure(source_, sourceSize_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING,
+           SDL_ScaleModeNearest);
     SDL_UpdateTexture(source_, nullptr, rgb_.data(), picture.width * 4);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -360,7 +375,8 @@ class Window {
   struct TextureSize {
     int width = 0, height = 0;
   };
-  void Ensure(SDL_Texture*& texture, TextureSize& size, int width, int height, int access, SDL_ScaleMode scaleMode) {
+  void Ensure(SDL_Texture*& texture, TextureSize& size, int width, int height, int access,
+              SDL_ScaleMode scaleMode) {
     if (texture != nullptr && size.width == width && size.height == height) return;
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, width, height);
@@ -551,7 +567,8 @@ std::optional<int> PlayInWindow(const Options& options, std::string& noWindow) {
                *exitCode, machine.Images(), show.Seconds());
   auto endedAt = Clock::now();
   auto lingerEnd = options.lingerSeconds
-                       ? endedAt + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*options.lingerSeconds))
+                       ? endedAt + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(*options.lingerSeconds))
                        : Clock::time_point::max();
   bool done = options.lingerSeconds && *options.lingerSeconds == 0;
   BlinkPhase lastPhase{false, false};

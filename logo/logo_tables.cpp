@@ -1,5 +1,7 @@
 #include "logo/logo.h"
 
+// Laid out as the tables are read.
+// clang-format off
 const DacColor LogoPalette[256] = {
     {0, 0, 0},    {10, 8, 2},   {6, 6, 6},    {8, 8, 8},    {12, 12, 12}, {14, 14, 14},
     {0, 0, 16},   {10, 0, 16},  {12, 0, 22},  {18, 0, 30},  {18, 18, 18}, {20, 20, 20},
@@ -19,3 +21,4 @@ const LetterCell LetterCells[5] = {
 };
 
 const int16_t GlyphColumns[12] = {0, 57, 73, 90, 109, 129, 148, 166, 186, 206, 226, 247};
+// clang-format on

@@ -28,9 +28,7 @@ constexpr uint16_t ZeroFlag = 0x0040;
 
 inline uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
 inline uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word); }
-inline uint16_t Word(uint8_t high, uint8_t low) {
-  return static_cast<uint16_t>((high << 8) | low);
-}
+inline uint16_t Word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
 
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);

@@ -48,8 +48,7 @@ void LineFeed(uint8_t& row) {
   }
   pc::CopyWords(TextSegment, CellOffset(1, 0), TextSegment, 0,
                 static_cast<uint16_t>(TextColumns * (TextRows - 1)));
-  pc::FillWords(TextSegment, CellOffset(TextRows - 1, 0), pc::Word(textAttribute, ' '),
-                TextColumns);
+  pc::FillWords(TextSegment, CellOffset(TextRows - 1, 0), pc::Word(textAttribute, ' '), TextColumns);
 }
 
 void WriteHex(char* out, uint16_t value) {

@@ -43,11 +43,10 @@ TEST_F(Bounce, TurnsAtTheBoundsAndNeverTouchesTheEdge) {
     int16_t velocityAfter;
   };
   const Case cases[] = {
-      {false, 299, 3, 302, 3},  {false, 302, 3, 299, -3}, {false, 300, 2, 302, 2},
-      {false, 301, 2, 299, -2}, {false, 5, -4, 1, -4},    {false, 1, -4, 5, 4},
-      {false, 2, -1, 1, -1},    {false, 1, -1, 2, 1},     {true, 179, 3, 182, 3},
-      {true, 182, 3, 179, -3},  {true, 181, 2, 179, -2},  {true, 5, -4, 1, -4},
-      {true, 1, -4, 5, 4},      {true, 4, -3, 1, -3},
+      {false, 299, 3, 302, 3}, {false, 302, 3, 299, -3}, {false, 300, 2, 302, 2}, {false, 301, 2, 299, -2},
+      {false, 5, -4, 1, -4},   {false, 1, -4, 5, 4},     {false, 2, -1, 1, -1},   {false, 1, -1, 2, 1},
+      {true, 179, 3, 182, 3},  {true, 182, 3, 179, -3},  {true, 181, 2, 179, -2}, {true, 5, -4, 1, -4},
+      {true, 1, -4, 5, 4},     {true, 4, -3, 1, -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.vertical ? "y " : "x ") << c.position << " + " << c.velocity);

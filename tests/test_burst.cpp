@@ -30,8 +30,8 @@ class Burst : public testing_support::OnLoadedShow {
   void ExpectOnlyWholeLettersAfter(uint8_t k) {
     for (uint32_t y = 0; y < 200; ++y) {
       for (uint32_t x = 0; x < 320; ++x) {
-        bool whole = k <= 3 && y >= 40 && y <= 140 && x >= static_cast<uint32_t>(LetterCells[k + 1].x1) &&
-                     x < 259;
+        bool whole =
+            k <= 3 && y >= 40 && y <= 140 && x >= static_cast<uint32_t>(LetterCells[k + 1].x1) && x < 259;
         uint32_t at = y * 320 + x;
         ASSERT_EQ(Composed(at), whole ? Logo(at) : 0) << "x " << x << ", y " << y;
       }

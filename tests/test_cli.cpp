@@ -69,7 +69,8 @@ TEST(Cli, GoldenTraceOfAKeylessRun) {
 
 TEST(Cli, TraceRecordsSeedsImagesAndTheEnd) {
   std::string dir = TempDir();
-  auto run = RunLoader({"--headless", "--clock", "01:02:03.04", "--trace", dir + "/trace", "--keys", "0:0x1234"});
+  auto run =
+      RunLoader({"--headless", "--clock", "01:02:03.04", "--trace", dir + "/trace", "--keys", "0:0x1234"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   auto trace = Lines(ReadFile(dir + "/trace"));
   ASSERT_FALSE(trace.empty());

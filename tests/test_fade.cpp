@@ -19,7 +19,7 @@ long double StoredWeight(int numerator, int denominator) {
   if (q == 0) return 0;
   int exponent = 0;
   long double fraction = std::frexp(q, &exponent);  // q = fraction * 2^exponent, fraction in [0.5, 1)
-  long double scaled = std::ldexp(fraction, 40);     // 40 significant bits before the point
+  long double scaled = std::ldexp(fraction, 40);    // 40 significant bits before the point
   long double kept = std::floor(scaled);
   if (scaled - kept >= 0.5L) kept += 1;
   return std::ldexp(kept, exponent - 40);

@@ -71,12 +71,13 @@ TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
       if (image != OpeningImages + 31) return;
       seen = true;
       for (uint32_t i = 0; i < 64000; ++i) {
-        sameAsComposed &= m.Screen()[i] == m.RealMemory().Read(composeFrame.segment, static_cast<uint16_t>(i));
+        sameAsComposed &=
+            m.Screen()[i] == m.RealMemory().Read(composeFrame.segment, static_cast<uint16_t>(i));
       }
       for (uint32_t i = 0; i < 40 * 320; ++i) flying += m.Screen()[i] >= 12 && m.Screen()[i] <= 23;
       for (int e = 0; e < 256; ++e) {
-        logoColours &= m.DacEntries()[e * 3] == LogoPalette[e].red &&
-                       m.DacEntries()[e * 3 + 2] == LogoPalette[e].blue;
+        logoColours &=
+            m.DacEntries()[e * 3] == LogoPalette[e].red && m.DacEntries()[e * 3 + 2] == LogoPalette[e].blue;
       }
     }
     bool seen = false, sameAsComposed = true, logoColours = true;

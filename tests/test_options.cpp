@@ -34,9 +34,9 @@ TEST(Options, KeyNamesAndWords) {
     int word;  // -1: refused
   };
   const Case cases[] = {
-      {"esc", 0x011B},  {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},   {"up", 0x4800},
+      {"esc", 0x011B},  {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},      {"up", 0x4800},
       {"down", 0x5000}, {"left", 0x4B00},  {"right", 0x4D00}, {"0x3b00", 0x3B00}, {"0X1C0D", 0x1C0D},
-      {"0x12345", -1},  {"0x12", -1},      {"b", -1},         {"", -1},        {"0xzzzz", -1},
+      {"0x12345", -1},  {"0x12", -1},      {"b", -1},         {"", -1},           {"0xzzzz", -1},
   };
   for (const Case& c : cases) {
     auto word = host::ParseKeyWord(c.text);

@@ -47,12 +47,15 @@ std::map<uint32_t, TracedImage> ReadTrace(const std::string& path) {
   return images;
 }
 
-uint32_t Crc(const uint8_t* data, size_t size) { return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size))); }
+uint32_t Crc(const uint8_t* data, size_t size) {
+  return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+}
 
 // An 8-bit palette back to the DAC's 6-bit values.
 std::vector<uint8_t> SixBit(const std::vector<uint8_t>& palette) {
   std::vector<uint8_t> dac(768, 0);
-  for (size_t i = 0; i < 768 && i < palette.size(); ++i) dac[i] = static_cast<uint8_t>((palette[i] * 63 + 127) / 255);
+  for (size_t i = 0; i < 768 && i < palette.size(); ++i)
+    dac[i] = static_cast<uint8_t>((palette[i] * 63 + 127) / 255);
   return dac;
 }
 
@@ -104,14 +107,16 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
     }
     std::vector<uint8_t> palette;
     for (int i = 0; i < d.ColorMap->ColorCount; ++i) {
-      palette.insert(palette.end(), {d.ColorMap->Colors[i].Red, d.ColorMap->Colors[i].Green, d.ColorMap->Colors[i].Blue});
+      palette.insert(palette.end(),
+                     {d.ColorMap->Colors[i].Red, d.ColorMap->Colors[i].Green, d.ColorMap->Colors[i].Blue});
     }
     if (f + 1 < gif->ImageCount) {
       ASSERT_GT(image, previous) << "frame " << f;
       ASSERT_TRUE(trace->count(image)) << image;
       EXPECT_EQ(Crc(canvas.data(), canvas.size()), trace->at(image).screen) << "image " << image;
       EXPECT_EQ(Crc(SixBit(palette).data(), 768), trace->at(image).dac) << "image " << image;
-      EXPECT_LE(std::fabs(start - (image - 1) * HundredthsPerImage), 1.0) << "image " << image << " starts late";
+      EXPECT_LE(std::fabs(start - (image - 1) * HundredthsPerImage), 1.0)
+          << "image " << image << " starts late";
       EXPECT_GE(control.DelayTime, 2) << "image " << image;
       ++checked;
     } else {
@@ -121,7 +126,8 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
     start += control.DelayTime;
   }
   EXPECT_GT(checked, 600);
-  EXPECT_LE(std::fabs(start - 300 - trace->rbegin()->first * HundredthsPerImage), 2.0) << "the whole show's length";
+  EXPECT_LE(std::fabs(start - 300 - trace->rbegin()->first * HundredthsPerImage), 2.0)
+      << "the whole show's length";
   DGifCloseFile(gif, &error);
 }
 
@@ -180,10 +186,14 @@ TEST_F(Recording, Mp4HasEveryImageAtSeventyFramesASecond) {
   auto take = [&] {
     while (avcodec_receive_frame(codec, frame) == 0) {
       if (decoded == 100) {
-        for (int row = 0; row < 960; ++row) y101.insert(y101.end(), frame->data[0] + row * frame->linesize[0], frame->data[0] + row * frame->linesize[0] + 1280);
+        for (int row = 0; row < 960; ++row)
+          y101.insert(y101.end(), frame->data[0] + row * frame->linesize[0],
+                      frame->data[0] + row * frame->linesize[0] + 1280);
         for (int row = 0; row < 480; ++row) {
-          cb101.insert(cb101.end(), frame->data[1] + row * frame->linesize[1], frame->data[1] + row * frame->linesize[1] + 640);
-          cr101.insert(cr101.end(), frame->data[2] + row * frame->linesize[2], frame->data[2] + row * frame->linesize[2] + 640);
+          cb101.insert(cb101.end(), frame->data[1] + row * frame->linesize[1],
+                       frame->data[1] + row * frame->linesize[1] + 640);
+          cr101.insert(cr101.end(), frame->data[2] + row * frame->linesize[2],
+                       frame->data[2] + row * frame->linesize[2] + 640);
         }
       }
       ++decoded;
@@ -215,10 +225,12 @@ TEST_F(Recording, Mp4HasEveryImageAtSeventyFramesASecond) {
       double luma = y101[static_cast<size_t>(row) * 1280 + x] - 16.0;
       double cb = cb101[static_cast<size_t>(row / 2) * 640 + x / 2] - 128.0;
       double cr = cr101[static_cast<size_t>(row / 2) * 640 + x / 2] - 128.0;
-      double r = 1.164 * luma + 1.596 * cr, g = 1.164 * luma - 0.392 * cb - 0.813 * cr, b = 1.164 * luma + 2.017 * cb;
+      double r = 1.164 * luma + 1.596 * cr, g = 1.164 * luma - 0.392 * cb - 0.813 * cr,
+             b = 1.164 * luma + 2.017 * cb;
       uint32_t want = expected[static_cast<size_t>(row) * 1280 + x];
       total += std::fabs(std::clamp(r, 0.0, 255.0) - (want >> 16 & 0xFF)) +
-               std::fabs(std::clamp(g, 0.0, 255.0) - (want >> 8 & 0xFF)) + std::fabs(std::clamp(b, 0.0, 255.0) - (want & 0xFF));
+               std::fabs(std::clamp(g, 0.0, 255.0) - (want >> 8 & 0xFF)) +
+               std::fabs(std::clamp(b, 0.0, 255.0) - (want & 0xFF));
     }
   }
   double meanError = total / (1280.0 * 960 * 3);

@@ -31,7 +31,8 @@ class SharpScalerUpdates : public ::testing::TestWithParam<std::pair<Size, Size>
 
 TEST_P(SharpScalerUpdates, MatchAScalerThatStartsAfresh) {
   const Size window = GetParam().second;
-  const host::Viewport v = host::FitViewport(window.width, window.height, picture_.width, picture_.height, false);
+  const host::Viewport v =
+      host::FitViewport(window.width, window.height, picture_.width, picture_.height, false);
   std::mt19937 random(7);
   std::vector<uint32_t> source(static_cast<size_t>(picture_.width) * picture_.height);
   for (uint32_t& p : source) p = random() & 0xFFFFFF;
@@ -84,7 +85,8 @@ TEST_P(SharpScalerUpdates, MatchAScalerThatStartsAfresh) {
 // palette, redraws its pixels and no others need it.
 TEST_P(SharpScalerUpdates, FromIndicesMatchAScalerThatStartsAfreshFromColours) {
   const Size window = GetParam().second;
-  const host::Viewport v = host::FitViewport(window.width, window.height, picture_.width, picture_.height, false);
+  const host::Viewport v =
+      host::FitViewport(window.width, window.height, picture_.width, picture_.height, false);
   std::mt19937 random(11);
   std::vector<uint8_t> indices(static_cast<size_t>(picture_.width) * picture_.height);
   for (uint8_t& i : indices) i = static_cast<uint8_t>(random() % 40);  // a few colours, each used often
@@ -127,11 +129,12 @@ TEST_P(SharpScalerUpdates, FromIndicesMatchAScalerThatStartsAfreshFromColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Viewports, SharpScalerUpdates,
-    ::testing::Values(std::make_pair(Size{320, 200}, Size{1280, 960}),   // whole multiples across, filtered down
-                      std::make_pair(Size{320, 200}, Size{1600, 1200}),  // whole multiples both ways
-                      std::make_pair(Size{320, 200}, Size{1000, 750}),   // filtered both ways
-                      std::make_pair(Size{720, 400}, Size{1280, 960}),   // the text screen, filtered across
-                      std::make_pair(Size{300, 7}, Size{410, 300})),     // a width that is no multiple of the chunks
+    ::testing::Values(
+        std::make_pair(Size{320, 200}, Size{1280, 960}),   // whole multiples across, filtered down
+        std::make_pair(Size{320, 200}, Size{1600, 1200}),  // whole multiples both ways
+        std::make_pair(Size{320, 200}, Size{1000, 750}),   // filtered both ways
+        std::make_pair(Size{720, 400}, Size{1280, 960}),   // the text screen, filtered across
+        std::make_pair(Size{300, 7}, Size{410, 300})),     // a width that is no multiple of the chunks
     [](const auto& info) {
       return std::to_string(info.param.first.width) + "x" + std::to_string(info.param.first.height) + "_in_" +
              std::to_string(info.param.second.width) + "x" + std::to_string(info.param.second.height);
@@ -149,7 +152,8 @@ TEST(SharpScaler, WholeMultiplesGiveEveryPixelTheSameBlock) {
   scaler.Scale(source.data(), out.data(), 1600);
   size_t wrong = 0;
   for (int y = 0; y < 1200; ++y) {
-    for (int x = 0; x < 1600; ++x) wrong += out[static_cast<size_t>(y) * 1600 + x] != source[(y / 6) * 320 + x / 5];
+    for (int x = 0; x < 1600; ++x)
+      wrong += out[static_cast<size_t>(y) * 1600 + x] != source[(y / 6) * 320 + x / 5];
   }
   EXPECT_EQ(wrong, 0u);
 }

@@ -58,9 +58,7 @@ class VirtualDisplay {
   // The window's process. Under the sanitizers its leak check stays off:
   // SDL's D-Bus and the display libraries it loads and unloads keep
   // allocations to the end that the loader's own code never made.
-  std::vector<std::string> Environment() const {
-    return {"DISPLAY=" + name_, "LSAN_OPTIONS=detect_leaks=0"};
-  }
+  std::vector<std::string> Environment() const { return {"DISPLAY=" + name_, "LSAN_OPTIONS=detect_leaks=0"}; }
   Display* X() const { return display_; }
   const std::string& Name() const { return name_; }
 
@@ -91,13 +89,14 @@ class VirtualDisplay {
     XGetWindowAttributes(display_, window, &a);
     width = a.width;
     height = a.height;
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
     if (image == nullptr) return pixels;
     pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+      for (int x = 0; x < width; ++x)
+        pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
     }
     XDestroyImage(image);
     return pixels;
@@ -175,7 +174,8 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 void HeadlessShot(int image, host::Picture& picture) {
   std::string dir = TempDir();
   std::string path = dir + "/" + std::to_string(image) + ".png";
-  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
+  ASSERT_EQ(
+      RunLoader({"--headless", "--clock", Clock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
   host::IndexedImage shot;
   std::string error;
   ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
@@ -270,7 +270,8 @@ TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   EXPECT_EQ(best, 0u) << "the window shows the closing text, cursor on or off";
   display.Close(window);
   auto result = loader.Wait();
-  EXPECT_EQ(result.exitCode, 0) << "after the end, closing is like a key: the program's own exit code\n" << result.err;
+  EXPECT_EQ(result.exitCode, 0) << "after the end, closing is like a key: the program's own exit code\n"
+                                << result.err;
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
 }
 
@@ -281,7 +282,8 @@ std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t 
   const std::string said = "loader: screenshot saved as ";
   if (!loader.WaitForErr(said, 5000)) return shots;
   std::string err = loader.Err();
-  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count; at = err.find(said, at + 1)) {
+  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count;
+       at = err.find(said, at + 1)) {
     size_t start = at + said.size();
     std::string name = err.substr(start, err.find('\n', start) - start);
     host::IndexedImage shot;
@@ -310,7 +312,8 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     EXPECT_EQ(shots[0].height, 200u);
     EXPECT_EQ(shots[0].pixels, picture.pixels) << "the held image, as --shot has it";
     EXPECT_EQ(shots[0].palette, picture.palette);
-    EXPECT_EQ(std::make_pair(shots[0].aspectX, shots[0].aspectY), std::make_pair(6u, 5u)) << "pixels 5 wide to 6 tall";
+    EXPECT_EQ(std::make_pair(shots[0].aspectX, shots[0].aspectY), std::make_pair(6u, 5u))
+        << "pixels 5 wide to 6 tall";
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255);
     EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0) << "nothing but the screenshot was written";
@@ -344,8 +347,10 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   for (const host::IndexedImage& shot : shots) {
     EXPECT_EQ(shot.width, 720u);
     EXPECT_EQ(shot.height, 400u);
-    EXPECT_EQ(std::make_pair(shot.aspectX, shot.aspectY), std::make_pair(27u, 20u)) << "720 x 400 shown at 4:3";
-    EXPECT_TRUE(shot.pixels == on.pixels || shot.pixels == off.pixels) << "the closing text, cursor on or off";
+    EXPECT_EQ(std::make_pair(shot.aspectX, shot.aspectY), std::make_pair(27u, 20u))
+        << "720 x 400 shown at 4:3";
+    EXPECT_TRUE(shot.pixels == on.pixels || shot.pixels == off.pixels)
+        << "the closing text, cursor on or off";
     cursorShown += shot.pixels == on.pixels;
   }
   EXPECT_GT(cursorShown, 0u) << "the cursor blinks in the screenshots as in the window";
@@ -374,7 +379,8 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
 }
 
 TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
-  auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--keys", "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
+  auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--keys",
+                           "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
                           display.Environment());
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("pacing vga, host display"), std::string::npos) << result.err;

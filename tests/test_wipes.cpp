@@ -24,7 +24,8 @@ class WipeBench {
     logoFrame = AllocateBlock(FrameBytes);
     // Logo row r holds r + 1 in every byte.
     for (uint32_t i = 0; i < FrameBytes; ++i) {
-      machine.RealMemory().Write(logoFrame.segment, static_cast<uint16_t>(i), static_cast<uint8_t>(i / 320 + 1));
+      machine.RealMemory().Write(logoFrame.segment, static_cast<uint16_t>(i),
+                                 static_cast<uint8_t>(i / 320 + 1));
     }
     FillFrame(screen, FrameBytes, Untouched);
   }
@@ -103,7 +104,9 @@ TEST_F(Wipes, CompleteWipesLeaveTheScreenAsTheShowRelies) {
       {"WipeOpen", WipeOpen, 100, [](int y) { return y; }},
       // Rows 0 and 199 keep what they showed before: the logo from the
       // WipeOpen run just before.
-      {"WipeClose", WipeClose, 100, [](int y) { return y == 0 || y == 199 ? y : y < 100 ? 0 : 199; }},
+      {"WipeClose", WipeClose, 100, [](int y) { return y == 0 || y == 199 ? y
+                                                       : y < 100          ? 0
+                                                                          : 199; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,9 +136,11 @@ TEST_F(Wipes, KeysEndOnlyTheWipeTheyFallIn) {
       {"no key", {}, 700},
       {"a key in the first WipeOpen", {{50, 0x1C0D}}, 50 + 200 + 200 + 100 + 100},
       {"a key before the start ends the first wipe after one frame", {{0, 0x3920}}, 1 + 600},
-      {"two keys in WipeLiftOut end it and the next wipe", {{150, 0x1C0D}, {150, 0x011B}},
+      {"two keys in WipeLiftOut end it and the next wipe",
+       {{150, 0x1C0D}, {150, 0x011B}},
        100 + 50 + 1 + 100 + 100},
-      {"an arrow's second code ends the next wipe after its first frame", {{50, 0x4800}},
+      {"an arrow's second code ends the next wipe after its first frame",
+       {{50, 0x4800}},
        50 + 1 + 200 + 100 + 100},
       {"a key in WipeClose", {{520, 0x1E61}}, 520 + 100},
       {"a key at the last pass of the last wipe", {{700, 0x1C0D}}, 700},

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto problems = logo_art::CheckPicture(picture);
-  for (const auto& problem : problems) std::fprintf(stderr, "encode_logo: %s: %s\n", argv[1], problem.c_str());
+  for (const auto& problem : problems)
+    std::fprintf(stderr, "encode_logo: %s: %s\n", argv[1], problem.c_str());
   if (!problems.empty()) return 1;
   std::string source = logo_art::RunsSource(logo_art::EncodeRuns(picture));
   host::AtomicFile out(argv[2]);

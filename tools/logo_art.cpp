@@ -123,7 +123,9 @@ std::string RunsSource(const std::vector<uint8_t>& runs) {
       "// Made by tools/encode_logo from art/logo.png: edit the picture and run\n"
       "// `make logo`, not this file.\n"
       "#include \"logo/logo.h\"\n\n"
-      "const uint16_t LogoRunCount = " + std::to_string(runs.size() / 2) + ";\n\n"
+      "const uint16_t LogoRunCount = " +
+      std::to_string(runs.size() / 2) +
+      ";\n\n"
       "const uint8_t LogoRuns[] = {\n";
   for (size_t i = 0; i < runs.size(); i += 2) {
     if (i % 16 == 0) out += "   ";

@@ -10,8 +10,7 @@ namespace vpc {
 
 class DosMemory {
  public:
-  DosMemory(uint16_t firstSegment, uint32_t paragraphs)
-      : first_(firstSegment), paragraphs_(paragraphs) {}
+  DosMemory(uint16_t firstSegment, uint32_t paragraphs) : first_(firstSegment), paragraphs_(paragraphs) {}
 
   // The block's segment, or nothing when no free stretch is large enough.
   std::optional<uint16_t> Allocate(uint16_t paragraphs);

@@ -34,32 +34,20 @@ void Machine::RemoveObserver(MachineObserver* observer) {
 
 uint8_t Machine::PortIn(uint16_t port) {
   switch (port) {
-    case 0x3DA:
-      return ReadInputStatus();
-    case 0x3C9:
-      return dac_.ReadData();
-    case 0x3C7:
-      return 0x03;  // DAC in read mode
-    case 0x3C8:
-      return dac_.WriteIndex();
-    default:
-      return 0xFF;  // nothing answers on the bus
+    case 0x3DA: return ReadInputStatus();
+    case 0x3C9: return dac_.ReadData();
+    case 0x3C7: return 0x03;  // DAC in read mode
+    case 0x3C8: return dac_.WriteIndex();
+    default: return 0xFF;  // nothing answers on the bus
   }
 }
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3C7:
-      dac_.SetReadIndex(value);
-      break;
-    case 0x3C8:
-      dac_.SetWriteIndex(value);
-      break;
-    case 0x3C9:
-      dac_.WriteData(value);
-      break;
-    default:
-      break;
+    case 0x3C7: dac_.SetReadIndex(value); break;
+    case 0x3C8: dac_.SetWriteIndex(value); break;
+    case 0x3C9: dac_.WriteData(value); break;
+    default: break;
   }
 }
 
@@ -78,28 +66,17 @@ uint8_t Machine::ReadInputStatus() {
 
 void Machine::Interrupt(uint8_t vector, pc::Registers& r) {
   switch (vector) {
-    case 0x10:
-      VideoService(r);
-      break;
-    case 0x16:
-      KeyboardService(r);
-      break;
-    case 0x21:
-      DosService(r);
-      break;
-    default:
-      break;
+    case 0x10: VideoService(r); break;
+    case 0x16: KeyboardService(r); break;
+    case 0x21: DosService(r); break;
+    default: break;
   }
 }
 
 void Machine::VideoService(pc::Registers& r) {
   switch (pc::High(r.ax)) {
-    case 0x00:
-      SetVideoMode(pc::Low(r.ax));
-      break;
-    case 0x02:
-      SetCursor(pc::High(r.dx), pc::Low(r.dx));
-      break;
+    case 0x00: SetVideoMode(pc::Low(r.ax)); break;
+    case 0x02: SetCursor(pc::High(r.dx), pc::Low(r.dx)); break;
     case 0x03:
       r.dx = pc::Word(static_cast<uint8_t>(CursorRow()), static_cast<uint8_t>(CursorColumn()));
       r.cx = 0x0607;  // underline cursor shape
@@ -108,8 +85,7 @@ void Machine::VideoService(pc::Registers& r) {
       r.ax = pc::Word(TextColumns, VideoMode());
       r.bx &= 0x00FF;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -158,8 +134,7 @@ void Machine::KeyboardService(pc::Registers& r) {
         r.ax = keyboard_.Peek();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -192,10 +167,8 @@ void Machine::DosService(pc::Registers& r) {
         r.flags |= pc::CarryFlag;
       }
       break;
-    case 0x4C:
-      Exit(pc::Low(r.ax));
-    default:
-      break;
+    case 0x4C: Exit(pc::Low(r.ax));
+    default: break;
   }
 }
 

@@ -18,9 +18,7 @@ class Memory {
   }
 
   uint8_t Read(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
-  void Write(uint16_t segment, uint16_t offset, uint8_t value) {
-    bytes_[Linear(segment, offset)] = value;
-  }
+  void Write(uint16_t segment, uint16_t offset, uint8_t value) { bytes_[Linear(segment, offset)] = value; }
 
   void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
   // Word or byte moves in rising address order, like rep movsw / rep movsb:

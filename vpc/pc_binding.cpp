@@ -57,14 +57,14 @@ void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count
 
 void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                uint16_t destinationOffset, uint16_t count) {
-  vpc::Bound().RealMemory().CopyWords(sourceSegment, sourceOffset, destinationSegment,
-                                      destinationOffset, count);
+  vpc::Bound().RealMemory().CopyWords(sourceSegment, sourceOffset, destinationSegment, destinationOffset,
+                                      count);
 }
 
 void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                uint16_t destinationOffset, uint16_t count) {
-  vpc::Bound().RealMemory().CopyBytes(sourceSegment, sourceOffset, destinationSegment,
-                                      destinationOffset, count);
+  vpc::Bound().RealMemory().CopyBytes(sourceSegment, sourceOffset, destinationSegment, destinationOffset,
+                                      count);
 }
 
 void WriteStandardOutput(const char* text, uint16_t length) {
@@ -76,8 +76,8 @@ void WriteStandardOutput(const char* text, uint16_t length) {
 // reports the same place on every run whatever address it was loaded at.
 void CodePlace(const void* code, uint16_t& segment, uint16_t& offset) {
   segment = 0;
-  offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(code) -
-                                 reinterpret_cast<uintptr_t>(&ProgramEntry));
+  offset =
+      static_cast<uint16_t>(reinterpret_cast<uintptr_t>(code) - reinterpret_cast<uintptr_t>(&ProgramEntry));
 }
 
 bool TakeBreak() { return vpc::Bound().TakeBreak(); }

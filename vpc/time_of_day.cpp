@@ -24,8 +24,7 @@ bool TwoDigits(const std::string& text, size_t at, int& value) {
 std::optional<ClockTime> ParseClockTime(const std::string& text) {
   int h = 0, m = 0, s = 0, c = 0;
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  if (!TwoDigits(text, 0, h) || !TwoDigits(text, 3, m) || !TwoDigits(text, 6, s) ||
-      !TwoDigits(text, 9, c)) {
+  if (!TwoDigits(text, 0, h) || !TwoDigits(text, 3, m) || !TwoDigits(text, 6, s) || !TwoDigits(text, 9, c)) {
     return std::nullopt;
   }
   if (h > 23 || m > 59 || s > 59) return std::nullopt;
@@ -39,16 +38,14 @@ ClockTime HostLocalTime() {
   std::tm local{};
   localtime_r(&seconds, &local);
   auto sinceEpoch = now.time_since_epoch();
-  auto hundredths =
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000 / 10;
+  auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000 / 10;
   return ClockTime{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
                    static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths)};
 }
 
 ClockTime TimeAfterImages(const ClockTime& start, uint64_t images) {
-  uint64_t startMicroseconds =
-      ((start.hours * 60ull + start.minutes) * 60ull + start.seconds) * 1000000ull +
-      start.hundredths * 10000ull;
+  uint64_t startMicroseconds = ((start.hours * 60ull + start.minutes) * 60ull + start.seconds) * 1000000ull +
+                               start.hundredths * 10000ull;
   uint64_t now = (startMicroseconds + images * MicrosecondsPerImage) % MicrosecondsPerDay;
   uint64_t hundredths = now / 10000;
   return ClockTime{static_cast<uint8_t>(hundredths / 360000), static_cast<uint8_t>(hundredths / 6000 % 60),

@@ -58,7 +58,8 @@ void WebPlayer::TakeKeys(vpc::Machine& machine) {
 void WebPlayer::Show(const vpc::Machine& machine, host::BlinkPhase phase) {
   host::DisplayPicture(machine, phase, picture_);
   // Most images of the logo's stills are the one before them again.
-  if (picture_.width == shown_.width && picture_.pixels == shown_.pixels && picture_.palette == shown_.palette) {
+  if (picture_.width == shown_.width && picture_.pixels == shown_.pixels &&
+      picture_.palette == shown_.palette) {
     return;
   }
   shown_ = picture_;

@@ -8,10 +8,7 @@ namespace pc {
 
 inline uint8_t ReadByte(uint16_t segment, uint16_t offset) {
   uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %0"
-               : "=q"(value)
-               : "r"(segment), "b"(offset)
-               : "memory");
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %0" : "=q"(value) : "r"(segment), "b"(offset) : "memory");
   return value;
 }
 
