@@ -2,30 +2,32 @@
 
 #include <emscripten.h>
 
-// Each call goes to the page's `loaderPage` object; see page/page.js.
+// Each call goes to the page's `loaderPage` object; see page/page.js. The
+// bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 
 EM_JS(void, page_show_picture, (const uint8_t* rgba, int width, int height, int square), {
-  loaderPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, square != = 0);
+  loaderPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, square !== 0);
 });
-EM_JS(void, page_use_pacing, (int vga), { loaderPage.usePacing(vga != = 0); });
+EM_JS(void, page_use_pacing, (int vga), { loaderPage.usePacing(vga !== 0); });
 EM_JS(int, page_image_due, (uint32_t image), { return loaderPage.imageDue(image >>> 0) ? 1 : 0; });
 EM_ASYNC_JS(void, page_wait_for_image, (uint32_t image), { await loaderPage.waitForImage(image >>> 0); });
 EM_ASYNC_JS(void, page_wait_for_key, (), { await loaderPage.waitForKey(); });
-EM_ASYNC_JS(void, page_wait_forever, (), { await new Promise(() = > {}); });
+EM_ASYNC_JS(void, page_wait_forever, (), { await new Promise(() => {}); });
 // The code into buffer, the modifiers as bits (1 shift, 2 control, 4 alt); -1 when none is queued.
 EM_JS(int, page_next_key, (char* code, int size), {
   const event = loaderPage.nextKey();
-  if (event == = null) return -1;
+  if (event === null) return -1;
   stringToUTF8(event.code, code, size);
   return (event.shift ? 1 : 0) | (event.ctrl ? 2 : 0) | (event.alt ? 4 : 0);
 });
 EM_JS(void, page_report_image, (uint32_t image), { loaderPage.reportImage(image >>> 0); });
 EM_JS(void, page_report_key, (uint32_t image, int word), { loaderPage.reportKey(image >>> 0, word); });
 EM_JS(void, page_report_holding, (uint32_t image), { loaderPage.reportHolding(image >>> 0); });
-EM_JS(void, page_report_end, (int code, const char* text),
-      { loaderPage.reportEnd(code, UTF8ToString(text)); });
+EM_JS(void, page_report_end, (int code, const char* text), { loaderPage.reportEnd(code, UTF8ToString(text)); });
 EM_JS(void, page_report_error, (const char* line), { loaderPage.reportError(UTF8ToString(line)); });
 EM_JS(int, page_play_again, (), { return loaderPage.takePlayAgain() ? 1 : 0; });
+// clang-format on
 
 namespace web {
 
