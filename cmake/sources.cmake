@@ -1,5 +1,5 @@
-# The source files that every build of the program shares, relative to the
-# project's root: the show's own code and the virtual PC it runs on.
+# The show's own source files, which every build of the program shares
+# (host, web page and DOS), relative to the project's root.
 set(LOADER_SHOW_SOURCES
   show/driver.cpp
   show/runtime.cpp
@@ -14,13 +14,3 @@ set(LOADER_SHOW_SOURCES
   logo/load_logo.cpp
   logo/logo_runs.cpp
   logo/logo_tables.cpp)
-
-set(LOADER_VPC_SOURCES
-  vpc/dac.cpp
-  vpc/dos_memory.cpp
-  vpc/keyboard.cpp
-  vpc/machine.cpp
-  vpc/memory.cpp
-  vpc/palettes.cpp
-  vpc/pc_binding.cpp
-  vpc/time_of_day.cpp)

@@ -1,7 +1,7 @@
 // Host key presses as a US keyboard's BIOS buffers them.
 #include <gtest/gtest.h>
 
-#include "host/bios_keys.h"
+#include "host/keys/bios_keys.h"
 
 namespace {
 

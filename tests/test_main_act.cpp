@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/session/key_script.h"
 #include "logo/logo.h"
 #include "show/driver.h"
 #include "tests/virtual_pc_fixture.h"

@@ -1,7 +1,7 @@
 // The runner's options: what they accept and how they refuse bad values.
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/cli/options.h"
 
 namespace {
 

@@ -12,10 +12,10 @@ extern "C" {
 #include <map>
 #include <regex>
 
-#include "host/display_picture.h"
-#include "host/png_file.h"
-#include "host/sharp_scaler.h"
-#include "host/viewport.h"
+#include "host/picture/display_picture.h"
+#include "host/picture/png_file.h"
+#include "host/picture/sharp_scaler.h"
+#include "host/picture/viewport.h"
 #include "tests/run_process.h"
 
 namespace {

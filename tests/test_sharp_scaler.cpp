@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sharp_scaler.h"
-#include "host/viewport.h"
+#include "host/picture/sharp_scaler.h"
+#include "host/picture/viewport.h"
 
 namespace {
 
@@ -127,6 +127,13 @@ TEST_P(SharpScalerUpdates, FromIndicesMatchAScalerThatStartsAfreshFromColours) {
   }
 }
 
+std::string ViewportName(const ::testing::TestParamInfo<std::pair<Size, Size>>& instance) {
+  const Size& source = instance.param.first;
+  const Size& window = instance.param.second;
+  return std::to_string(source.width) + "x" + std::to_string(source.height) + "_in_" +
+         std::to_string(window.width) + "x" + std::to_string(window.height);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Viewports, SharpScalerUpdates,
     ::testing::Values(
@@ -135,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(Size{320, 200}, Size{1000, 750}),   // filtered both ways
         std::make_pair(Size{720, 400}, Size{1280, 960}),   // the text screen, filtered across
         std::make_pair(Size{300, 7}, Size{410, 300})),     // a width that is no multiple of the chunks
-    [](const auto& info) {
-      return std::to_string(info.param.first.width) + "x" + std::to_string(info.param.first.height) + "_in_" +
-             std::to_string(info.param.second.width) + "x" + std::to_string(info.param.second.height);
-    });
+    ViewportName);
 
 TEST(SharpScaler, WholeMultiplesGiveEveryPixelTheSameBlock) {
   const host::Viewport v = host::FitViewport(1600, 1200, 320, 200, false);

@@ -1,7 +1,7 @@
 // Terminal bytes as BIOS key words.
 #include <gtest/gtest.h>
 
-#include "host/terminal_keys.h"
+#include "host/keys/terminal_keys.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "host/display_picture.h"
-#include "host/png_file.h"
-#include "host/sharp_scaler.h"
-#include "host/viewport.h"
-#include "host/x11_errors.h"
+#include "host/picture/display_picture.h"
+#include "host/picture/png_file.h"
+#include "host/picture/sharp_scaler.h"
+#include "host/picture/viewport.h"
+#include "host/window/x11_errors.h"
 #include "tests/run_process.h"
 #include "tests/virtual_pc_fixture.h"
 

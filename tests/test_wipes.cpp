@@ -5,7 +5,7 @@
 
 #include "display/display.h"
 #include "effects/wipes.h"
-#include "host/key_script.h"
+#include "host/session/key_script.h"
 #include "show/driver.h"
 #include "show/runtime.h"
 #include "tests/virtual_pc_fixture.h"

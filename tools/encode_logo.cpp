@@ -2,7 +2,7 @@
 // layout that the effects rely on and writes the embedded run-length stream.
 #include <cstdio>
 
-#include "host/atomic_file.h"
+#include "host/files/atomic_file.h"
 #include "tools/logo_art.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/png_file.h"
+#include "host/picture/png_file.h"
 #include "logo/logo.h"
 
 namespace logo_art {

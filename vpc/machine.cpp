@@ -7,10 +7,6 @@ namespace vpc {
 
 namespace {
 
-constexpr uint32_t BiosData = 0x400;
-constexpr uint32_t BiosVideoMode = BiosData + 0x49;
-constexpr uint32_t BiosCursorColumn = BiosData + 0x50;
-constexpr uint32_t BiosCursorRow = BiosData + 0x51;
 constexpr uint8_t RetraceBits = 0x09;  // vertical retrace and display disabled
 constexpr uint16_t TextBlank = 0x0720;
 
@@ -20,7 +16,7 @@ Machine::Machine(const MachineConfig& config)
     : config_(config), dos_(FreeMemorySegment, std::min(config.freeMemoryKb, MaxFreeMemoryKb) * 64) {
   // Power-on state as the program finds it: text mode with the DOS prompt
   // that started it, and the cursor on the line below.
-  SetVideoMode(0x03);
+  SetVideoMode(static_cast<uint8_t>(VideoMode::Text));
   const std::string prompt = "C:\\>LOADER";
   for (size_t i = 0; i < prompt.size(); ++i) {
     memory_.Write(TextSegment, static_cast<uint16_t>(i * 2), static_cast<uint8_t>(prompt[i]));
@@ -33,6 +29,7 @@ void Machine::RemoveObserver(MachineObserver* observer) {
 }
 
 uint8_t Machine::PortIn(uint16_t port) {
+  CheckPower();
   switch (port) {
     case 0x3DA: return ReadInputStatus();
     case 0x3C9: return dac_.ReadData();
@@ -43,6 +40,7 @@ uint8_t Machine::PortIn(uint16_t port) {
 }
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
+  CheckPower();
   switch (port) {
     case 0x3C7: dac_.SetReadIndex(value); break;
     case 0x3C8: dac_.SetWriteIndex(value); break;
@@ -60,11 +58,13 @@ uint8_t Machine::ReadInputStatus() {
     // Copy the list: an observer may add or remove observers.
     auto observers = observers_;
     for (MachineObserver* observer : observers) observer->OnImage(*this, images_);
+    CheckPower();
   }
   return value;
 }
 
 void Machine::Interrupt(uint8_t vector, pc::Registers& r) {
+  CheckPower();
   switch (vector) {
     case 0x10: VideoService(r); break;
     case 0x16: KeyboardService(r); break;
@@ -78,11 +78,11 @@ void Machine::VideoService(pc::Registers& r) {
     case 0x00: SetVideoMode(pc::Low(r.ax)); break;
     case 0x02: SetCursor(pc::High(r.dx), pc::Low(r.dx)); break;
     case 0x03:
-      r.dx = pc::Word(static_cast<uint8_t>(CursorRow()), static_cast<uint8_t>(CursorColumn()));
+      r.dx = pc::Word(static_cast<uint8_t>(Text().CursorRow()), static_cast<uint8_t>(Text().CursorColumn()));
       r.cx = 0x0607;  // underline cursor shape
       break;
     case 0x0F:
-      r.ax = pc::Word(TextColumns, VideoMode());
+      r.ax = pc::Word(TextColumns, static_cast<uint8_t>(Mode()));
       r.bx &= 0x00FF;
       break;
     default: break;
@@ -92,11 +92,11 @@ void Machine::VideoService(pc::Registers& r) {
 void Machine::SetVideoMode(uint8_t request) {
   uint8_t mode = request & 0x7F;
   bool clear = (request & 0x80) == 0;
-  if (mode == 0x13) {
+  if (mode == static_cast<uint8_t>(VideoMode::Graphics)) {
     if (clear) memory_.FillWords(ScreenSegment, 0, 0, 0x8000);
     dac_.Load(StandardGraphicsPalette());
   } else {
-    mode = 0x03;  // every other mode the show could ask for is shown as text
+    mode = static_cast<uint8_t>(VideoMode::Text);  // every other mode the show could ask for is shown as text
     if (clear) memory_.FillWords(TextSegment, 0, TextBlank, 0x4000);
     dac_.Load(StandardTextPalette());
   }
@@ -116,6 +116,7 @@ void Machine::KeyboardService(pc::Registers& r) {
       if (keyboard_.Empty() && !breakRequested_) {
         auto observers = observers_;
         for (MachineObserver* observer : observers) observer->OnKeyWait(*this);
+        CheckPower();
       }
       if (keyboard_.Empty()) {
         // Ctrl-Break ends the wait with a zero word, as the BIOS leaves one.
@@ -173,10 +174,12 @@ void Machine::DosService(pc::Registers& r) {
 }
 
 void Machine::WriteStandardOutput(std::string_view text) {
+  CheckPower();
   for (MachineObserver* observer : observers_) observer->OnStandardOutput(text);
 }
 
 bool Machine::TakeBreak() {
+  CheckPower();
   bool requested = breakRequested_;
   breakRequested_ = false;
   return requested;
@@ -187,25 +190,6 @@ void Machine::Exit(uint8_t code) {
   throw ProgramExit{code};
 }
 
-uint8_t Machine::VideoMode() const { return *memory_.At(BiosVideoMode); }
-
-int Machine::CursorRow() const { return *memory_.At(BiosCursorRow); }
-
-int Machine::CursorColumn() const { return *memory_.At(BiosCursorColumn); }
-
-Machine::Cell Machine::TextCell(int row, int column) const {
-  uint16_t offset = static_cast<uint16_t>((row * TextColumns + column) * 2);
-  return Cell{memory_.Read(TextSegment, offset),
-              memory_.Read(TextSegment, static_cast<uint16_t>(offset + 1))};
-}
-
-std::string Machine::TextRow(int row) const {
-  std::string text;
-  for (int column = 0; column < TextColumns; ++column) {
-    text += static_cast<char>(TextCell(row, column).character);
-  }
-  size_t end = text.find_last_not_of(" \0", std::string::npos, 2);
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+vpc::VideoMode Machine::Mode() const { return static_cast<vpc::VideoMode>(*memory_.At(BiosVideoMode)); }
 
 }  // namespace vpc

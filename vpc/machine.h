@@ -8,6 +8,7 @@
 // rising edge is one displayed image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@
 #include "vpc/keyboard.h"
 #include "vpc/memory.h"
 #include "vpc/palettes.h"
+#include "vpc/text_screen.h"
 #include "vpc/time_of_day.h"
+#include "vpc/video.h"
 
 namespace vpc {
 
@@ -30,6 +33,10 @@ class Machine;
 struct ProgramExit {
   uint8_t code;
 };
+
+// How a machine that is switched off ends the program's run: thrown at the
+// program's next port access or service call.
+struct PowerOff {};
 
 // Whoever watches the machine: the trace, the shots, a key script, a window.
 class MachineObserver {
@@ -53,13 +60,12 @@ struct MachineConfig {
 
 class Machine {
  public:
-  static constexpr uint16_t ScreenSegment = 0xA000;
-  static constexpr uint16_t TextSegment = 0xB800;
+  static constexpr uint16_t ScreenSegment = GraphicsSegment;
   static constexpr uint16_t FreeMemorySegment = 0x1800;
   static constexpr uint32_t MaxFreeMemoryKb = (ScreenSegment - FreeMemorySegment) / 64;
-  static constexpr int TextColumns = 80;
-  static constexpr int TextRows = 25;
   static constexpr uint64_t NanosecondsPerImage = 14268185;  // 70.086 Hz
+  // What a run that was switched off ends with, as a break would.
+  static constexpr int SwitchedOffExitCode = 255;
 
   explicit Machine(const MachineConfig& config);
 
@@ -79,21 +85,29 @@ class Machine {
   uint32_t Images() const { return images_; }
   const uint8_t* Screen() const { return memory_.At(Memory::Linear(ScreenSegment, 0)); }
   const DacTable& DacEntries() const { return dac_.Table(); }
-  uint8_t VideoMode() const;
-  struct Cell {
-    uint8_t character;
-    uint8_t attribute;
-  };
-  Cell TextCell(int row, int column) const;
-  std::string TextRow(int row) const;  // characters only, trailing blanks trimmed
-  int CursorRow() const;
-  int CursorColumn() const;
+  vpc::VideoMode Mode() const;
+  bool InTextMode() const { return Mode() == vpc::VideoMode::Text; }
+  bool InGraphicsMode() const { return Mode() == vpc::VideoMode::Graphics; }
+  TextScreen Text() const { return TextScreen(memory_); }
+  // To be replaced by Mode() and Text().
+  uint8_t VideoMode() const { return static_cast<uint8_t>(Mode()); }
+  TextScreen::Cell TextCell(int row, int column) const { return Text().At(row, column); }
+  std::string TextRow(int row) const { return Text().Row(row); }
+  int CursorRow() const { return Text().CursorRow(); }
+  int CursorColumn() const { return Text().CursorColumn(); }
   KeyboardBuffer& Keyboard() { return keyboard_; }
   const KeyboardBuffer& Keyboard() const { return keyboard_; }
   void RequestBreak() { breakRequested_ = true; }
   bool BreakRequested() const { return breakRequested_; }
   std::optional<uint8_t> ExitCode() const { return exitCode_; }
   const DosMemory& Blocks() const { return dos_; }
+
+  // Switches the machine off; callable from any thread. The program's run
+  // ends at its next port access or service call, and RunProgram returns
+  // SwitchedOffExitCode. A front end that blocks the program's thread in an
+  // observer wakes it itself.
+  void SwitchOff() { switchedOff_ = true; }
+  bool SwitchedOff() const { return switchedOff_; }
 
  private:
   void VideoService(pc::Registers& r);
@@ -102,6 +116,9 @@ class Machine {
   void SetVideoMode(uint8_t mode);
   void SetCursor(int row, int column);
   uint8_t ReadInputStatus();
+  void CheckPower() const {
+    if (switchedOff_) throw PowerOff{};
+  }
 
   MachineConfig config_;
   Memory memory_;
@@ -113,6 +130,7 @@ class Machine {
   uint32_t images_ = 0;
   bool breakRequested_ = false;
   std::optional<uint8_t> exitCode_;
+  std::atomic<bool> switchedOff_{false};
 };
 
 // Routes the PC interface of the calling thread to a machine while it lives.
@@ -127,7 +145,8 @@ class ScopedBinding {
   Machine* previous_;
 };
 
-// Runs the program on the machine until it ends; returns its exit code.
+// Runs the program on the machine until it ends or is switched off;
+// returns its exit code.
 int RunProgram(Machine& machine);
 
 }  // namespace vpc

@@ -36,6 +36,8 @@ int RunProgram(Machine& machine) {
     ProgramEntry();
   } catch (const ProgramExit& exit) {
     return exit.code;
+  } catch (const PowerOff&) {
+    return Machine::SwitchedOffExitCode;
   }
 }
 

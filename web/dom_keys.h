@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/bios_keys.h"
+#include "host/keys/bios_keys.h"
 
 namespace web {
 

@@ -1,15 +1,13 @@
 // The web page's program: the page passes its address's parameters as
 // options (clock, keys, hold, memory, pacing, square-pixels), and the show
 // plays on the page's canvas, again each time the page asks.
-#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/machine_setup.h"
-#include "host/options.h"
-#include "host/screen_text.h"
-#include "vpc/machine.h"
+#include "host/cli/machine_setup.h"
+#include "host/cli/options.h"
+#include "host/session/session.h"
 #include "web/browser.h"
 #include "web/web_player.h"
 
@@ -34,20 +32,16 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   web::UsePacing(options.pacing == host::Pacing::Vga);
   for (;;) {
-    vpc::Machine machine(host::MachineSetup(options));
-    host::KeyScript keys(options.keys);
+    host::Session session(host::MachineSetup(options), options.keys);
     web::WebPlayer player(options.holdImage, options.squarePixels);
-    machine.AddObserver(&keys);
-    machine.AddObserver(&player);
-    keys.DeliverInitial(machine);
-    int exitCode = 0;
-    try {
-      exitCode = vpc::RunProgram(machine);
-    } catch (const std::exception& failure) {
-      web::ReportError(std::string("loader: ") + failure.what());
+    session.AddObserver(player);
+    std::string error;
+    std::optional<int> exitCode = session.Run(error);
+    if (!exitCode) {
+      web::ReportError("loader: " + error);
       return 1;
     }
-    web::ReportEnd(exitCode, host::ScreenText(machine));
-    player.ShowFinalScreen(machine);
+    web::ReportEnd(*exitCode, session.ClosingText());
+    player.ShowFinalScreen(session.Machine());
   }
 }

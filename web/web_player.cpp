@@ -1,6 +1,6 @@
 #include "web/web_player.h"
 
-#include "host/bios_keys.h"
+#include "host/keys/bios_keys.h"
 #include "web/browser.h"
 #include "web/dom_keys.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/display_picture.h"
+#include "host/picture/display_picture.h"
 #include "vpc/machine.h"
 
 namespace web {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/display_picture.h"
-#include "host/png_file.h"
-#include "host/session.h"
+#include "host/cli/machine_setup.h"
+#include "host/cli/options.h"
+#include "host/picture/display_picture.h"
+#include "host/picture/png_file.h"
+#include "host/session/session.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -17,9 +19,9 @@ int main(int argc, char** argv) {
   }
   host::ParseResult parsed = host::ParseOptions(std::vector<std::string>(argv + 3, argv + argc));
   std::string error = parsed.error;
-  host::Session session(parsed.options);
+  host::Session session(host::MachineSetup(parsed.options), parsed.options.keys);
   if (error.empty() && session.Prepare(error) && session.Run(error)) {
-    if (session.Machine().VideoMode() != 0x03) error = "the show did not end in text mode";
+    if (!session.Machine().InTextMode()) error = "the show did not end in text mode";
     for (int i = 0; i < 2 && error.empty(); ++i) {
       host::Picture picture;
       host::TextPicture(session.Machine(), {i == 0, true}, picture);

@@ -1,0 +1,74 @@
+// loader: plays the show on a virtual PC, in a window, in the terminal or
+// headless, with what the options ask to record.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/cli/machine_setup.h"
+#include "host/cli/options.h"
+#include "host/cli/run_outputs.h"
+#include "host/cli/standard_output.h"
+#include "host/files/atomic_file.h"
+#include "host/session/session.h"
+#include "host/terminal/terminal_player.h"
+#include "host/window/window_player.h"
+
+namespace {
+
+constexpr int BadUsage = 2;
+constexpr int RunFailed = 1;
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "loader: %s\n", message.c_str());
+  return code;
+}
+
+int PlayHeadless(host::Session& session) {
+  host::StandardOutputEcho echo;
+  session.AddObserver(echo);
+  std::string error;
+  std::optional<int> exitCode = session.Run(error);
+  if (!exitCode) return Fail(error, RunFailed);
+  std::fputs(session.ClosingText().c_str(), stdout);
+  return *exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  host::ParseResult parsed = host::ParseOptions(arguments);
+  if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
+  const host::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(host::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.terminal && !host::TerminalAvailable()) {
+    return Fail("--terminal needs a terminal on standard input and output", BadUsage);
+  }
+  // A run cut short by a signal leaves nothing half-written; the terminal
+  // player puts in handlers of its own that also restore the terminal.
+  host::RemovePartialFilesOnSignals();
+
+  // Every output is checked before any front end opens, so that a refusal
+  // is the only line.
+  std::string error;
+  auto outputs = host::OutputsFor(options, error);
+  if (!outputs) return Fail(error, BadUsage);
+  host::Session session(host::MachineSetup(options), options.keys);
+  for (auto& output : *outputs) session.AddOutput(*output);
+  if (!session.Prepare(error)) return Fail(error, BadUsage);
+
+  if (options.terminal) return host::PlayInTerminal(session, options);
+  if (!options.headless) {
+    std::string noWindow;
+    if (std::optional<int> exitCode = host::PlayInWindow(session, options, noWindow)) return *exitCode;
+    if (host::TerminalAvailable()) {
+      std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
+      return host::PlayInTerminal(session, options);
+    }
+    std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
+  }
+  return PlayHeadless(session);
+}

@@ -1,0 +1,58 @@
+// The options of the virtual PC that the show runs on. The show itself reads
+// no command line; these only set up its machine and what is recorded of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/session/key_script.h"
+#include "vpc/time_of_day.h"
+
+namespace host {
+
+struct Shot {
+  uint32_t image;
+  std::string path;
+};
+
+enum class Pacing { Vga, Host };
+
+struct Options {
+  bool headless = false;
+  bool terminal = false;
+  // The window.
+  int scale = 0;  // 0: the largest that fits the screen
+  bool fullscreen = false;
+  bool squarePixels = false;
+  Pacing pacing = Pacing::Vga;
+  std::optional<double> lingerSeconds;  // after the end; none: until a key
+  uint32_t holdImage = 0;               // 0: none
+  // Recording.
+  std::string recordPath;
+  int recordScale = 0;  // 0: the format's default
+  int crf = 16;
+  std::optional<vpc::ClockTime> clock;  // default: the host's local time
+  std::vector<ScriptedKey> keys;
+  uint32_t memoryKb = 544;
+  std::string tracePath;
+  std::vector<Shot> shots;
+  bool help = false;
+};
+
+// The options, or an error naming the bad value.
+struct ParseResult {
+  Options options;
+  std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+
+// "esc", "enter", ... or 0xSSCC.
+std::optional<uint16_t> ParseKeyWord(const std::string& text);
+std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
+
+std::string UsageText();
+
+}  // namespace host

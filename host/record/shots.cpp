@@ -1,0 +1,20 @@
+#include "host/record/shots.h"
+
+#include "host/files/atomic_file.h"
+#include "host/picture/png_file.h"
+
+namespace host {
+
+bool ShotWriter::Open(std::string& error) { return CanCreate(path_, error); }
+
+void ShotWriter::OnImage(vpc::Machine& machine, uint32_t image) {
+  if (image != image_) return;
+  std::string error;
+  if (!WriteScreenPng(path_, machine.Screen(), machine.DacEntries(), error)) throw OutputError(error);
+}
+
+bool ShotWriter::Finish(const vpc::Machine& /*machine*/, int /*exitCode*/, std::string& /*error*/) {
+  return true;
+}
+
+}  // namespace host

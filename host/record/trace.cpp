@@ -1,0 +1,79 @@
+#include "host/record/trace.h"
+
+#include <zlib.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*" PRIx32, digits, value);
+  return text;
+}
+
+}  // namespace
+
+uint32_t ScreenCrc(const vpc::Machine& machine) {
+  return static_cast<uint32_t>(crc32(0, machine.Screen(), vpc::GraphicsBytes));
+}
+
+uint32_t DacCrc(const vpc::Machine& machine) {
+  const auto& dac = machine.DacEntries();
+  return static_cast<uint32_t>(crc32(0, dac.data(), static_cast<uInt>(dac.size())));
+}
+
+void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {
+  uint32_t seed = (static_cast<uint32_t>(time.seconds * 256 + time.hundredths) << 16) |
+                  static_cast<uint32_t>(time.hours * 256 + time.minutes);
+  std::fprintf(file_.Stream(), "seed %s\n", Hex(seed, 8).c_str());
+}
+
+void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
+  std::fprintf(file_.Stream(), "%" PRIu32 " %s %s\n", image, Hex(ScreenCrc(machine), 8).c_str(),
+               Hex(DacCrc(machine), 8).c_str());
+}
+
+std::string EndRecords(const vpc::Machine& machine, int exitCode) {
+  std::string out = "exit ";
+  out += std::to_string(exitCode);
+  out += "\n";
+  bool text = machine.InTextMode();
+  out += text ? "mode 03\n" : "mode 13\n";
+  auto keys = machine.Keyboard().Contents();
+  out += "keys";
+  if (keys.empty()) out += " none";
+  for (uint16_t word : keys) {
+    out += ' ';
+    out += Hex(word, 4);
+  }
+  out += "\n";
+  if (text) {
+    out += "cursor ";
+    vpc::TextScreen screen = machine.Text();
+    out += std::to_string(screen.CursorRow());
+    out += ' ';
+    out += std::to_string(screen.CursorColumn());
+    out += '\n';
+    for (int row = 0; row < vpc::TextRows; ++row) {
+      std::string content = screen.Row(row);
+      if (content.empty()) continue;
+      out += "text ";
+      out += std::to_string(row);
+      out += ": ";
+      out += content;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+bool TraceWriter::Finish(const vpc::Machine& machine, int exitCode, std::string& error) {
+  std::fputs(EndRecords(machine, exitCode).c_str(), file_.Stream());
+  return file_.Commit(error);
+}
+
+}  // namespace host

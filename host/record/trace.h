@@ -1,0 +1,38 @@
+// The run's trace: a line for each seeding of the generator and for each
+// image, then how the run ended.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/files/atomic_file.h"
+#include "host/session/run_output.h"
+#include "vpc/machine.h"
+
+namespace host {
+
+// CRC-32 (zlib's) of the screen bytes and of the DAC's 768 bytes.
+uint32_t ScreenCrc(const vpc::Machine& machine);
+uint32_t DacCrc(const vpc::Machine& machine);
+
+class TraceWriter : public RunOutput {
+ public:
+  explicit TraceWriter(std::string path) : file_(std::move(path)) {}
+  bool Open(std::string& error) override { return file_.Open(error); }
+
+  // The run-time seeds its generator from each time-of-day read it makes:
+  // seconds:hundredths in the high word, hours:minutes in the low word.
+  void OnTimeOfDay(const vpc::ClockTime& time) override;
+  void OnImage(vpc::Machine& machine, uint32_t image) override;
+
+  // The closing records; then the file takes its name.
+  bool Finish(const vpc::Machine& machine, int exitCode, std::string& error) override;
+
+ private:
+  AtomicFile file_;
+};
+
+// The end-of-run records, as the trace has them.
+std::string EndRecords(const vpc::Machine& machine, int exitCode);
+
+}  // namespace host

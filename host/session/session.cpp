@@ -1,0 +1,43 @@
+#include "host/session/session.h"
+
+#include <stdexcept>
+
+namespace host {
+
+Session::Session(const vpc::MachineConfig& machine, std::vector<ScriptedKey> keys)
+    : machine_(machine), keys_(std::move(keys)) {}
+
+bool Session::Prepare(std::string& error) {
+  for (RunOutput* output : outputs_) {
+    if (!output->Open(error)) return false;
+  }
+  return true;
+}
+
+std::optional<int> Session::Run(std::string& error) {
+  for (RunOutput* output : outputs_) machine_.AddObserver(output);
+  machine_.AddObserver(&keys_);
+  for (vpc::MachineObserver* observer : observers_) machine_.AddObserver(observer);
+  keys_.DeliverInitial(machine_);
+  int exitCode = 0;
+  try {
+    exitCode = vpc::RunProgram(machine_);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+  if (machine_.SwitchedOff()) return exitCode;
+  for (RunOutput* output : outputs_) {
+    if (!output->Finish(machine_, exitCode, error)) return std::nullopt;
+  }
+  return exitCode;
+}
+
+std::string Session::ClosingText() const {
+  if (!machine_.InTextMode()) return "";
+  std::string text;
+  for (const std::string& row : machine_.Text().NonBlankRows()) text += row + "\n";
+  return text;
+}
+
+}  // namespace host

@@ -1,0 +1,97 @@
+#include "host/terminal/chafa_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/terminal/terminal_mode.h"
+
+extern char** environ;
+
+namespace host {
+
+ChafaScreen::ChafaScreen() {
+  gchar** env = environ;
+  info_ = chafa_term_db_detect(chafa_term_db_get_default(), env);
+  if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+    pixelMode_ = CHAFA_PIXEL_MODE_KITTY;
+  } else if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+    pixelMode_ = CHAFA_PIXEL_MODE_SIXELS;
+  }
+  symbols_ = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                                                      CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+}
+
+ChafaScreen::~ChafaScreen() {
+  if (canvas_) chafa_canvas_unref(canvas_);
+  if (config_) chafa_canvas_config_unref(config_);
+  chafa_symbol_map_unref(symbols_);
+  chafa_term_info_unref(info_);
+}
+
+const char* ChafaScreen::Mode() const {
+  return pixelMode_ == CHAFA_PIXEL_MODE_KITTY    ? "kitty graphics"
+         : pixelMode_ == CHAFA_PIXEL_MODE_SIXELS ? "sixel graphics"
+                                                 : "truecolor symbols";
+}
+
+void ChafaScreen::Draw(const Picture& picture) {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) size = {24, 80, 0, 0};
+  if (size.ws_col != columns_ || size.ws_row != rows_ || canvas_ == nullptr) Resize(size.ws_col, size.ws_row);
+  std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    std::memcpy(&rgb[i * 3], &picture.palette[picture.pixels[i] * 3], 3);
+  }
+  chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb.data(), picture.width, picture.height,
+                               picture.width * 3);
+  GString* printed = chafa_canvas_print(canvas_, info_);
+  std::string text(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  std::string out;
+  if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS) {
+    out = "\x1b[" + std::to_string(top_ + 1) + ";" + std::to_string(left_ + 1) + "H" + text;
+  } else {
+    // One line of cells at a time: only those that changed go out.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    if (lines_.size() != lines.size()) lines_.assign(lines.size(), std::string());
+    for (size_t row = 0; row < lines.size(); ++row) {
+      if (lines[row] == lines_[row]) continue;
+      out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" + lines[row] +
+             "\x1b[0m";
+      lines_[row] = lines[row];
+    }
+  }
+  WriteAll(out);
+}
+
+void ChafaScreen::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  if (canvas_) chafa_canvas_unref(canvas_);
+  if (config_) chafa_canvas_config_unref(config_);
+  // The largest 4:3 area of the terminal, its cells twice as tall as wide.
+  gint width = columns, height = rows;
+  chafa_calc_canvas_geometry(400, 300, &width, &height, 0.5f, TRUE, FALSE);
+  config_ = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config_, width, height);
+  chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_pixel_mode(config_, pixelMode_);
+  chafa_canvas_config_set_symbol_map(config_, symbols_);
+  chafa_canvas_config_set_work_factor(config_, 0.2f);
+  canvas_ = chafa_canvas_new(config_);
+  left_ = (columns - width) / 2;
+  top_ = (rows - height) / 2;
+  lines_.clear();
+  WriteAll("\x1b[0m\x1b[2J");
+}
+
+}  // namespace host

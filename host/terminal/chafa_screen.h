@@ -1,0 +1,40 @@
+// The picture in the terminal's character cells, drawn by libchafa: truecolor
+// block and half-block symbols, or sixel or kitty graphics where libchafa
+// finds the terminal has them, at the largest 4:3 area of the terminal.
+// Only the lines of cells that changed are sent again.
+#pragma once
+
+#include <chafa.h>
+
+#include <string>
+#include <vector>
+
+#include "host/picture/display_picture.h"
+
+namespace host {
+
+class ChafaScreen {
+ public:
+  ChafaScreen();
+  ~ChafaScreen();
+  ChafaScreen(const ChafaScreen&) = delete;
+  ChafaScreen& operator=(const ChafaScreen&) = delete;
+
+  const char* Mode() const;
+  void Draw(const Picture& picture);
+  // The terminal's size may have changed: measure and draw it all again.
+  void Invalidate() { columns_ = rows_ = 0; }
+
+ private:
+  void Resize(int columns, int rows);
+
+  ChafaTermInfo* info_ = nullptr;
+  ChafaSymbolMap* symbols_ = nullptr;
+  ChafaCanvasConfig* config_ = nullptr;
+  ChafaCanvas* canvas_ = nullptr;
+  ChafaPixelMode pixelMode_ = CHAFA_PIXEL_MODE_SYMBOLS;
+  int columns_ = 0, rows_ = 0, left_ = 0, top_ = 0;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace host

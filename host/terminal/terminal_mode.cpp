@@ -1,0 +1,83 @@
+#include "host/terminal/terminal_mode.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "host/files/atomic_file.h"
+
+namespace host {
+
+namespace {
+
+// Only what a signal handler may do (write and tcsetattr) is done there.
+struct TerminalState {
+  termios saved{};
+  volatile sig_atomic_t raw = 0;
+  volatile sig_atomic_t resized = 0;
+};
+TerminalState terminal;
+
+const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+void OnFatalSignal(int signal) {
+  RestoreTerminal();
+  RemovePartialFiles();
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void OnResize(int) { terminal.resized = 1; }
+
+}  // namespace
+
+void RestoreTerminal() {
+  if (!terminal.raw) return;
+  ssize_t ignored = ::write(STDOUT_FILENO, LeaveScreen, sizeof LeaveScreen - 1);
+  (void)ignored;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal.saved);
+  terminal.raw = 0;
+}
+
+void EnterRawMode() {
+  ::tcgetattr(STDIN_FILENO, &terminal.saved);
+  termios raw = terminal.saved;
+  // No echo, no line editing, Ctrl+C as a byte of its own.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INPCK | ISTRIP | BRKINT));
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  terminal.raw = 1;
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    std::signal(s, OnFatalSignal);
+  }
+  std::signal(SIGWINCH, OnResize);
+  std::atexit(RestoreTerminal);
+  // The alternate screen, no cursor, cleared.
+  WriteAll("\x1b[?1049h\x1b[?25l\x1b[2J");
+}
+
+bool TakeResize() {
+  if (!terminal.resized) return false;
+  terminal.resized = 0;
+  return true;
+}
+
+void WriteAll(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include "host/window/gpu_presenter.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "host/picture/viewport.h"
+#include "host/window/x11_rendering.h"
+
+namespace host {
+
+namespace {
+
+// Mesa's llvmpipe and its kin draw on the CPU, and dearly.
+bool SoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  std::string name = info.name != nullptr ? info.name : "";
+  if (name == "software" || (info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* description = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  std::string gl = description != nullptr ? reinterpret_cast<const char*>(description) : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (gl.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window, bool squarePixels) {
+  if (!MayHaveGpuRendering(window)) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) return nullptr;
+  if (SoftwareRasteriser(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    return nullptr;
+  }
+  return std::unique_ptr<GpuPresenter>(new GpuPresenter(renderer, squarePixels));
+}
+
+GpuPresenter::~GpuPresenter() {
+  for (Texture* t : {&prescaled_, &source_}) {
+    if (t->texture != nullptr) SDL_DestroyTexture(t->texture);
+  }
+  SDL_DestroyRenderer(renderer_);
+}
+
+void GpuPresenter::Ensure(Texture& t, int width, int height, int access, bool linear) {
+  if (t.texture != nullptr && t.width == width && t.height == height) return;
+  if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, width, height);
+  SDL_SetTextureScaleMode(t.texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  t.width = width;
+  t.height = height;
+}
+
+void GpuPresenter::Present(const Picture& picture) {
+  ToRgb32(picture, rgb_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  Viewport v = FitViewport(width, height, picture.width, picture.height, squarePixels_);
+  Ensure(source_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING, false);
+  SDL_UpdateTexture(source_.texture, nullptr, rgb_.data(), picture.width * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect destination{v.x, v.y, v.width, v.height};
+  if (v.Exact(picture.width, picture.height)) {
+    SDL_RenderCopy(renderer_, source_.texture, nullptr, &destination);
+  } else {
+    // Whole multiples first, nearest neighbour; then filtered the rest of the way.
+    Ensure(prescaled_, picture.width * v.prescaleX, picture.height * v.prescaleY, SDL_TEXTUREACCESS_TARGET,
+           true);
+    SDL_SetRenderTarget(renderer_, prescaled_.texture);
+    SDL_RenderCopy(renderer_, source_.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, prescaled_.texture, nullptr, &destination);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// The picture drawn by SDL's renderer in two texture passes: whole
+// multiples with nearest neighbour, then filtered the rest of the way.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/window/presenter.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace host {
+
+class GpuPresenter : public Presenter {
+ public:
+  // Nothing when the window has no renderer that draws on a GPU: a software
+  // rasteriser such as Mesa's llvmpipe would cost far more than the
+  // window's own surface.
+  static std::unique_ptr<GpuPresenter> Create(SDL_Window* window, bool squarePixels);
+  ~GpuPresenter() override;
+
+  void Present(const Picture& picture) override;
+  const char* Name() const override { return "GPU renderer"; }
+
+ private:
+  GpuPresenter(SDL_Renderer* renderer, bool squarePixels) : renderer_(renderer), squarePixels_(squarePixels) {}
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  void Ensure(Texture& texture, int width, int height, int access, bool linear);
+
+  SDL_Renderer* renderer_;
+  bool squarePixels_;
+  Texture source_, prescaled_;
+  std::vector<uint32_t> rgb_;
+};
+
+}  // namespace host

@@ -1,0 +1,48 @@
+#include "host/window/image_mailbox.h"
+
+namespace host {
+
+void ImageMailbox::PostKey(uint16_t word) {
+  std::lock_guard<std::mutex> hold(lock_);
+  keys_.push_back(word);
+  changed_.notify_all();
+}
+
+void ImageMailbox::PostBreak() {
+  std::lock_guard<std::mutex> hold(lock_);
+  breakRequested_ = true;
+  changed_.notify_all();
+}
+
+void ImageMailbox::Close() {
+  std::lock_guard<std::mutex> hold(lock_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+bool ImageMailbox::TakeNewest(uint64_t& shown, Picture& picture) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (sequence_ == shown) return false;
+  GraphicsPicture(screen_.data(), dac_, picture);
+  shown = sequence_;
+  return true;
+}
+
+void ImageMailbox::Newest(Picture& picture) {
+  std::lock_guard<std::mutex> hold(lock_);
+  GraphicsPicture(screen_.data(), dac_, picture);
+}
+
+void ImageMailbox::Presented(uint64_t sequence) {
+  std::lock_guard<std::mutex> hold(lock_);
+  presented_ = sequence;
+  changed_.notify_all();
+}
+
+std::optional<uint32_t> ImageMailbox::HeldImage() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!holding_) return std::nullopt;
+  return image_;
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// What the show's thread and the window's thread hand each other, under one
+// lock: the newest image one way; the user's keys, breaks and the end of
+// the window the other.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "host/picture/display_picture.h"
+#include "vpc/machine.h"
+
+namespace host {
+
+class ImageMailbox {
+ public:
+  // The window's side.
+  void PostKey(uint16_t word);
+  void PostBreak();
+  // The window is going: the show's waits end, and it waits no more.
+  void Close();
+  // The newest image into picture when it is newer than shown; true then.
+  bool TakeNewest(uint64_t& shown, Picture& picture);
+  // The newest image, whatever was shown.
+  void Newest(Picture& picture);
+  // Host pacing: the image of this sequence number is on the screen.
+  void Presented(uint64_t sequence);
+  // The image the show stopped at, when it was told to hold one.
+  std::optional<uint32_t> HeldImage();
+
+ private:
+  friend class PacedShow;
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  // From the show.
+  uint64_t sequence_ = 0;
+  uint32_t image_ = 0;
+  std::array<uint8_t, vpc::GraphicsBytes> screen_{};
+  vpc::DacTable dac_{};
+  bool holding_ = false;
+  // From the window.
+  uint64_t presented_ = 0;
+  std::vector<uint16_t> keys_;
+  bool breakRequested_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace host

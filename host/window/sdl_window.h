@@ -1,0 +1,48 @@
+// The desktop window: opened at the largest whole scale that fits the
+// screen (or the one asked for), full screen on request with or without a
+// window manager, and the presenter that draws into it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/cli/options.h"
+#include "host/window/presenter.h"
+
+struct SDL_Window;
+
+namespace host {
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // False, with the reason, when there is no display to open a window on.
+  bool Open(const Options& options, std::string& error);
+
+  void Present(const Picture& picture) { presenter_->Present(picture); }
+  void Invalidate() { presenter_->Invalidate(); }
+  const char* PresenterName() const { return presenter_->Name(); }
+  int RefreshRate() const { return refreshRate_; }
+  void SetTitle(const std::string& title);
+  void ToggleFullscreen();
+
+ private:
+  bool Create(std::string& error);
+  void SetFullscreen(bool on);
+  void Destroy();
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  int width_ = 320, height_ = 240;
+  bool fullscreen_ = false;  // asked for at the start
+  bool managed_ = true;      // a window manager makes it full screen
+  bool covering_ = false;    // else: it covers the screen by itself
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // and was here before
+  int refreshRate_ = 60;
+};
+
+}  // namespace host

@@ -1,0 +1,48 @@
+#include "host/window/surface_presenter.h"
+
+#include <SDL.h>
+
+namespace host {
+
+std::unique_ptr<SurfacePresenter> SurfacePresenter::Create(SDL_Window* window, bool squarePixels,
+                                                           std::string& error) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+    error = surface == nullptr ? SDL_GetError() : "the window's surface is not 32 bits a pixel";
+    return nullptr;
+  }
+  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, squarePixels));
+}
+
+void SurfacePresenter::Present(const Picture& picture) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  Viewport v = FitViewport(surface->w, surface->h, picture.width, picture.height, squarePixels_);
+  SDL_PixelFormat* f = surface->format;
+  bool fresh = !scaler_.ConfiguredFor(picture.width, picture.height, v);
+  if (fresh) {
+    scaler_.Configure(picture.width, picture.height, v);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
+  }
+  // The palette in the surface's own channel order.
+  uint32_t colours[256] = {};
+  for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
+    colours[i] = SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
+  }
+  SDL_LockSurface(surface);
+  auto* pixels = static_cast<uint32_t*>(surface->pixels);
+  int pitch = surface->pitch / 4;
+  const auto& rows =
+      scaler_.Scale(picture.pixels.data(), colours, pixels + static_cast<size_t>(v.y) * pitch + v.x, pitch);
+  SDL_UnlockSurface(surface);
+  if (fresh) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  // Only the rows that changed go to the display.
+  rects_.clear();
+  for (const auto& [first, count] : rows) rects_.push_back(SDL_Rect{v.x, v.y + first, v.width, count});
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+}  // namespace host

@@ -1,0 +1,62 @@
+#include "host/window/window_events.h"
+
+#include <cstdio>
+
+#include "host/keys/sdl_keys.h"
+#include "host/picture/screenshot.h"
+
+namespace host {
+
+void WindowEvents::WaitUntil(Clock::time_point until) {
+  auto now = Clock::now();
+  int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
+    Handle(e);
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+}
+
+void WindowEvents::Handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    closed_ = true;
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT) {
+    window_.Invalidate();
+    redraw_ = true;
+    return;
+  }
+  if (e.type != SDL_KEYDOWN) return;
+  const SDL_Keysym& sym = e.key.keysym;
+  bool alt = (sym.mod & KMOD_ALT) != 0;
+  bool control = (sym.mod & KMOD_CTRL) != 0;
+  if (sym.sym == SDLK_F11 || (alt && sym.sym == SDLK_RETURN)) {
+    window_.ToggleFullscreen();
+  } else if (sym.sym == SDLK_F12) {
+    SaveScreenshot();
+  } else if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) {
+    // Ctrl+Break, or Ctrl+C standing in for it.
+    mailbox_.PostBreak();
+  } else if (auto press = KeyPressFromSdl(sym)) {
+    if (!forward_) {
+      keyPressed_ = true;
+    } else if (auto word = BiosKeyWord(*press)) {
+      mailbox_.PostKey(*word);
+    }
+  }
+}
+
+// F12: the picture on the screen, with its pixels' shape at 4:3.
+void WindowEvents::SaveScreenshot() {
+  Picture picture;
+  shown_(picture);
+  std::string error;
+  if (auto path = host::SaveScreenshot(picture, error)) {
+    std::fprintf(stderr, "loader: screenshot saved as %s\n", path->c_str());
+  } else {
+    std::fprintf(stderr, "loader: %s\n", error.c_str());
+  }
+}
+
+}  // namespace host

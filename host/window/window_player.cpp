@@ -1,0 +1,147 @@
+// Two threads: the show runs on its own, against the virtual PC, and posts
+// each image as it is taken; the main thread owns the window, presents the
+// newest image at each host refresh and turns key presses into BIOS key
+// words for the show to find at its next image. The run is played, then
+// its closing screen is kept: two plain steps.
+#include "host/window/window_player.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "host/cli/standard_output.h"
+#include "host/window/image_mailbox.h"
+#include "host/window/paced_show.h"
+#include "host/window/sdl_window.h"
+#include "host/window/window_events.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Presents the newest image at each host refresh until the run has ended;
+// false when the window was closed first.
+bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, const std::atomic<bool>& ended) {
+  const auto refresh = std::chrono::nanoseconds(1000000000LL / window.RefreshRate());
+  // Wake a little before each refresh, so that a present that waits for the
+  // vertical blank does not miss it.
+  const auto early = std::chrono::milliseconds(2);
+  const auto origin = Clock::now();
+  uint64_t shown = 0;
+  Picture picture;
+  uint64_t tick = 1;  // the host refresh to present at next
+  while (!ended) {
+    auto next = origin + refresh * tick - early;
+    while (Clock::now() < next && !ended && !events.Closed()) events.WaitUntil(next);
+    if (events.Closed()) return false;
+    // On to the next refresh; one that went by while we were late is skipped.
+    auto refreshes = static_cast<uint64_t>((Clock::now() + early - origin) / refresh);
+    tick = std::max(tick + 1, refreshes + 1);
+    bool fresh = mailbox.TakeNewest(shown, picture);
+    bool redraw = events.TakeRedraw();
+    if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture);
+    if (fresh || redraw) mailbox.Presented(shown);
+  }
+  return true;
+}
+
+// A held image stays until the window is closed.
+void Hold(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, uint32_t image) {
+  Picture picture;
+  mailbox.Newest(picture);
+  window.Present(picture);
+  std::fprintf(stderr, "loader: holding image %u\n", image);
+  events.TakeRedraw();
+  while (!events.Closed()) {
+    events.WaitUntil(Clock::now() + std::chrono::milliseconds(100));
+    if (events.TakeRedraw()) window.Present(picture);
+  }
+}
+
+// The closing screen stays, like the DOS prompt would, until a key, the
+// window's close or the linger time. Its cursor blinks by the VGA's frames.
+void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events,
+            std::optional<double> lingerSeconds) {
+  const auto endedAt = Clock::now();
+  const auto period = std::chrono::nanoseconds(vpc::Machine::NanosecondsPerImage);
+  auto lingerEnd = lingerSeconds ? endedAt + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(*lingerSeconds))
+                                 : Clock::time_point::max();
+  if (lingerSeconds && *lingerSeconds == 0) return;
+  uint64_t frame = 0;
+  events.ForwardKeys(false);
+  events.ShowPicture([&](Picture& p) { DisplayPicture(machine, BlinkPhase::AtFrame(frame), p); });
+  Picture picture;
+  std::optional<BlinkPhase> drawn;
+  events.TakeRedraw();
+  for (;;) {
+    BlinkPhase phase = BlinkPhase::AtFrame(frame);
+    if (events.TakeRedraw() || drawn != phase) {
+      DisplayPicture(machine, phase, picture);
+      window.Present(picture);
+      drawn = phase;
+    }
+    auto next = endedAt + std::chrono::duration_cast<Clock::duration>(period * (frame + 1));
+    if (Clock::now() >= lingerEnd) return;
+    events.WaitUntil(std::min(next, lingerEnd));
+    if (events.Closed() || events.KeyPressed()) return;
+    frame = static_cast<uint64_t>((Clock::now() - endedAt) / period);
+  }
+}
+
+}  // namespace
+
+std::optional<int> PlayInWindow(Session& session, const Options& options, std::string& noWindow) {
+  SdlWindow window;
+  if (!window.Open(options, noWindow)) return std::nullopt;
+  const char* pacing = options.pacing == Pacing::Vga ? "vga" : "host";
+  std::string status = std::string("pacing ") + pacing + ", host display " +
+                       std::to_string(window.RefreshRate()) + " Hz, " + window.PresenterName();
+  window.SetTitle("loader - " + status);
+  std::fprintf(stderr, "loader: %s\n", status.c_str());
+
+  ImageMailbox mailbox;
+  PacedShow show(mailbox, options.pacing, options.holdImage);
+  StandardOutputEcho echo;
+  session.AddObserver(echo);
+  session.AddObserver(show);
+  std::optional<int> exitCode;
+  std::string runError;
+  std::atomic<bool> ended{false};
+  show.Start();
+  std::thread showThread([&] {
+    exitCode = session.Run(runError);
+    ended = true;
+  });
+  WindowEvents events(window, mailbox, [&](Picture& p) { mailbox.Newest(p); });
+  bool played = PlayShow(window, mailbox, events, ended);
+  if (!played) {
+    // Closed during the show: the run ends at once, and none of its outputs
+    // is completed.
+    session.SwitchOff();
+    mailbox.Close();
+  }
+  showThread.join();
+  if (!played) return vpc::Machine::SwitchedOffExitCode;
+  if (std::optional<uint32_t> held = mailbox.HeldImage()) {
+    Hold(window, mailbox, events, *held);
+    return vpc::Machine::SwitchedOffExitCode;
+  }
+  if (!exitCode) {
+    std::fprintf(stderr, "loader: %s\n", runError.c_str());
+    return 1;
+  }
+  const vpc::Machine& machine = session.Machine();
+  std::fprintf(stderr,
+               "loader: the program has ended with exit code %d after %u images in %.3f s; "
+               "press a key or close the window\n",
+               *exitCode, machine.Images(), show.Seconds());
+  Linger(window, machine, events, options.lingerSeconds);
+  std::fputs(session.ClosingText().c_str(), stdout);
+  return *exitCode;
+}
+
+}  // namespace host
