@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "pc/memory_block.h"
+
 namespace pc {
 
 // The registers a software interrupt reads and writes. Only the ones the
@@ -37,7 +39,8 @@ void PortOut(uint16_t port, uint8_t value);
 void Interrupt(uint8_t vector, Registers& registers);
 
 // Real-mode memory: offsets wrap inside their 64 KB segment, as with a
-// segment register and a 16-bit index register. The show touches memory a
+// segment register and a 16-bit index register. A block that DOS gives out
+// is a MemoryBlock (pc/memory_block.h). The show touches memory a
 // byte at a time in its inner loops, so each platform defines ReadByte and
 // WriteByte inline in its own pc_memory.h (see the end of this file).
 
