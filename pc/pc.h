@@ -6,6 +6,9 @@
 // and program end. A DOS build implements them with in/out, int and far
 // pointers; the host build implements them on an emulated PC. Nothing else
 // in the show's code may depend on which one it runs on.
+//
+// The door has one call the other way: ProgramEntry, at the end of this
+// file, is what each platform's start-up runs.
 #pragma once
 
 #include <stdint.h>
@@ -64,6 +67,12 @@ bool TakeBreak();
 [[noreturn]] void Exit(uint8_t code);
 
 }  // namespace pc
+
+// The program, as a platform's start-up calls it once the PC interface is
+// ready: it starts the run-time, plays the show and ends through pc::Exit.
+// Defined by the show's driver. C linkage gives it a plain name that start-up
+// code written in assembly can call.
+extern "C" [[noreturn]] void ProgramEntry();
 
 // uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
 // void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);

@@ -6,6 +6,7 @@
 #include "effects/fade.h"
 #include "effects/wipes.h"
 #include "logo/logo.h"
+#include "pc/pc.h"
 #include "show/runtime.h"
 
 Frame logoFrame;
@@ -72,7 +73,8 @@ void RunShow() {
   EndProgram(0);
 }
 
-void ProgramEntry() {
+// What a platform's start-up code calls: the run-time first, then the show.
+extern "C" void ProgramEntry() {
   StartRunTime();
   RunShow();
 }

@@ -1,5 +1,5 @@
-// The show driver: the program's entry and the only place that knows the
-// order of the show.
+// The show driver: the only place that knows the order of the show. The
+// program's entry (ProgramEntry, declared in pc/pc.h) is defined beside it.
 #pragma once
 
 #include "display/frame.h"
@@ -13,6 +13,3 @@ extern bool letterDone;
 
 // Runs the whole show and ends the program; never returns.
 [[noreturn]] void RunShow();
-
-// What a platform's start-up code calls: the run-time first, then the show.
-[[noreturn]] void ProgramEntry();
