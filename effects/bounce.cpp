@@ -2,7 +2,6 @@
 
 #include "display/display.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 
 GlyphSprite glyphs[12];
@@ -35,7 +34,7 @@ void PlaceGlyphs() {
   }
 }
 
-void BounceStep() {
+void BounceStep(Frame logoFrame, Frame composeFrame) {
   for (uint16_t i = 1; i <= 11; ++i) {
     GlyphSprite& g = glyphs[i];
     Bounce(g.x, g.dx, TurnX);

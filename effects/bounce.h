@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "display/frame.h"
+
 struct GlyphSprite {
   uint16_t x;  // top-left corner of the 17 x 17 square in composeFrame
   uint16_t y;
@@ -18,6 +20,7 @@ extern GlyphSprite glyphs[12];
 // Each glyph starts on its own place in the logo with a random velocity.
 void PlaceGlyphs();
 
-// Moves and draws every glyph over composeFrame, waits for the retrace and
-// copies composeFrame to the screen.
-void BounceStep();
+// Moves every glyph and draws its square, cut from logoFrame, over
+// composeFrame; then waits for the retrace and copies composeFrame to the
+// screen.
+void BounceStep(Frame logoFrame, Frame composeFrame);

@@ -3,7 +3,6 @@
 #include "display/display.h"
 #include "logo/logo.h"
 #include "pc/pc.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 
 Particle particleGrid[101][50];
@@ -38,7 +37,7 @@ int16_t DrawStep() {
 
 }  // namespace
 
-void ArmLetter(uint8_t k) {
+void ArmLetter(uint8_t k, Frame logoFrame) {
   SeedFromClock();
   const LetterCell& cell = LetterCells[k];
   for (uint16_t r = 1; r <= 100; ++r) {
@@ -52,7 +51,7 @@ void ArmLetter(uint8_t k) {
   }
 }
 
-void BurstStep(uint8_t k, bool& letterDone) {
+void BurstStep(uint8_t k, bool& letterDone, Frame logoFrame, Frame composeFrame) {
   FillFrame(composeFrame, FrameBytes, 0);
   if (k <= 3) {
     const LetterCell& next = LetterCells[k + 1];

@@ -5,7 +5,11 @@
 
 #include <stdint.h>
 
-void FadeOut(int16_t steps, uint8_t target);
+#include "display/frame.h"
+
+// Each step sets the whole DAC after a retrace, then makes one BounceStep
+// with the glyphs cut from logoFrame over composeFrame.
+void FadeOut(int16_t steps, uint8_t target, Frame logoFrame, Frame composeFrame);
 
 // A weight of the fade: significand * 2^-shift, the significand held to 40
 // bits (one integer bit and 39 fraction bits once normalised).

@@ -54,7 +54,7 @@ TEST_F(Bounce, TurnsAtTheBoundsAndNeverTouchesTheEdge) {
     GlyphSprite& g = glyphs[6];
     (c.vertical ? g.y : g.x) = c.position;
     (c.vertical ? g.dy : g.dx) = c.velocity;
-    BounceStep();
+    BounceStep(show.logoFrame, show.composeFrame);
     EXPECT_EQ(c.vertical ? g.y : g.x, c.after);
     EXPECT_EQ(c.vertical ? g.dy : g.dx, c.velocityAfter);
   }
@@ -64,8 +64,8 @@ TEST_F(Bounce, GlyphsStayOnePixelInsideTheFrameForever) {
   SeedFromClock();
   PlaceGlyphs();
   for (int step = 0; step < 3000; ++step) {
-    FillFrame(composeFrame, FrameBytes, 0);
-    BounceStep();
+    FillFrame(show.composeFrame, FrameBytes, 0);
+    BounceStep(show.logoFrame, show.composeFrame);
     for (int i = 1; i <= 11; ++i) {
       ASSERT_GE(glyphs[i].x, 1);
       ASSERT_LE(glyphs[i].x, 302);
@@ -86,7 +86,7 @@ TEST_F(Bounce, MovesBeforeDrawingAndPresentsAfterTheRetrace) {
   PlaceGlyphs();
   GlyphSprite start = glyphs[3];
   uint32_t images = machine.Images();
-  BounceStep();
+  BounceStep(show.logoFrame, show.composeFrame);
   EXPECT_EQ(machine.Images(), images + 1);
   EXPECT_EQ(glyphs[3].x, start.x + start.dx);
   EXPECT_EQ(glyphs[3].y, start.y + start.dy);
@@ -106,8 +106,8 @@ TEST_F(Bounce, GlyphElevenLiesOnTopAndTransparentPixelsShowWhatIsUnder) {
   Park();
   glyphs[10] = GlyphSprite{99, 49, 1, 1};
   glyphs[11] = GlyphSprite{99, 49, 1, 1};
-  FillFrame(composeFrame, FrameBytes, 0);
-  BounceStep();
+  FillFrame(show.composeFrame, FrameBytes, 0);
+  BounceStep(show.logoFrame, show.composeFrame);
   uint32_t elevenShown = 0, tenShown = 0;
   for (int y = 0; y < 17; ++y) {
     for (int x = 0; x < 17; ++x) {
@@ -127,15 +127,15 @@ TEST_F(Bounce, GlyphElevenLiesOnTopAndTransparentPixelsShowWhatIsUnder) {
 TEST_F(Bounce, WithoutAClearEveryGlyphLeavesATrail) {
   SeedFromClock();
   PlaceGlyphs();
-  FillFrame(composeFrame, FrameBytes, 0);
+  FillFrame(show.composeFrame, FrameBytes, 0);
   auto painted = [this] {
     uint32_t n = 0;
     for (uint32_t i = 0; i < FrameBytes; ++i) n += Composed(i) != 0;
     return n;
   };
-  BounceStep();
+  BounceStep(show.logoFrame, show.composeFrame);
   uint32_t once = painted();
-  for (int i = 0; i < 20; ++i) BounceStep();
+  for (int i = 0; i < 20; ++i) BounceStep(show.logoFrame, show.composeFrame);
   EXPECT_GT(painted(), 3 * once);
 }
 

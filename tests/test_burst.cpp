@@ -21,7 +21,7 @@ class Burst : public testing_support::OnLoadedShow {
     bool done = false;
     int steps = 0;
     while (!done && steps < 1000) {
-      BurstStep(k, done);
+      BurstStep(k, done, show.logoFrame, show.composeFrame);
       ++steps;
     }
     return steps;
@@ -51,7 +51,7 @@ TEST_F(Burst, ArmingTakesEveryPixelOfTheCellAndDrawsSpeedsInOrder) {
     } probe;
     probe.seed = &seenSeed;
     machine.AddObserver(&probe);
-    ArmLetter(k);
+    ArmLetter(k, show.logoFrame);
     machine.RemoveObserver(&probe);
     ReferenceGenerator reference(seenSeed);
     for (int r = 1; r <= 100; ++r) {
@@ -78,7 +78,7 @@ TEST_F(Burst, SpeedsAreTwoToFiveRowsUpOrDownWithTheirOwnOdds) {
   for (int round = 0; round < 8; ++round) {
     // A few images later the clock, and so the seed, has moved on.
     for (int i = 0; i < 3; ++i) WaitRetrace();
-    ArmLetter(static_cast<uint8_t>(round % 4 + 1));
+    ArmLetter(static_cast<uint8_t>(round % 4 + 1), show.logoFrame);
     for (int r = 1; r <= 100; ++r) {
       for (int c = 1; c <= 49; ++c) {
         int rows = particleGrid[r][c].step / 320;
@@ -99,11 +99,11 @@ TEST_F(Burst, SpeedsAreTwoToFiveRowsUpOrDownWithTheirOwnOdds) {
 TEST_F(Burst, ALetterEndsOnTheFirstStepThatFindsNoParticleAlive) {
   for (uint8_t k = 1; k <= 4; ++k) {
     SCOPED_TRACE(static_cast<int>(k));
-    ArmLetter(k);
+    ArmLetter(k, show.logoFrame);
     bool done = false;
     int steps = 0;
     do {
-      BurstStep(k, done);
+      BurstStep(k, done, show.logoFrame, show.composeFrame);
       ++steps;
       if (!done) {
         // A step that moved particles drew some of them.
@@ -128,7 +128,7 @@ TEST_F(Burst, ALetterEndsOnTheFirstStepThatFindsNoParticleAlive) {
 TEST_F(Burst, TheLongestLetterTakes79Steps) {
   // One particle in the top row of the cell moving down two rows a step is
   // inside the band after 77 moves and leaves it with the 78th.
-  ArmLetter(1);
+  ArmLetter(1, show.logoFrame);
   KillAll();
   Particle& p = particleGrid[1][1];
   p = Particle{static_cast<uint16_t>(41 * 320 + 64), 640, 14, 1};
@@ -158,11 +158,11 @@ TEST_F(Burst, MovesAtTheEdgesOfTheBandAndTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ArmLetter(4);
+    ArmLetter(4, show.logoFrame);
     KillAll();
     particleGrid[50][10] = Particle{c.offset, c.step, 17, 1};
     bool done = true;
-    BurstStep(4, done);
+    BurstStep(4, done, show.logoFrame, show.composeFrame);
     EXPECT_FALSE(done);
     EXPECT_EQ(particleGrid[50][10].offset, c.endOffset);
     EXPECT_EQ(particleGrid[50][10].alive != 0, c.alive);
@@ -176,35 +176,35 @@ TEST_F(Burst, MovesAtTheEdgesOfTheBandAndTheFrame) {
 }
 
 TEST_F(Burst, LaterParticlesInGridOrderWinAPixel) {
-  ArmLetter(2);
+  ArmLetter(2, show.logoFrame);
   KillAll();
   const uint16_t meet = 100 * 320 + 150;
   particleGrid[3][7] = Particle{static_cast<uint16_t>(meet - 640), 640, 12, 1};
   particleGrid[3][8] = Particle{static_cast<uint16_t>(meet + 960), -960, 13, 1};
   particleGrid[2][9] = Particle{static_cast<uint16_t>(meet - 1280), 1280, 14, 1};
   bool done = false;
-  BurstStep(2, done);
+  BurstStep(2, done, show.logoFrame, show.composeFrame);
   EXPECT_EQ(Composed(meet), 13) << "row 3 comes after row 2, column 8 after column 7";
 }
 
 TEST_F(Burst, ParticlesLieOverTheWholeLettersAndShareColumnX1Plus49) {
   // Column 112 is both letter 1's particle column 49 and the first column
   // of the block copied for letter 2.
-  for (uint32_t y = 40; y <= 140; ++y) Write(logoFrame, y * 320 + 112, 5);
-  ArmLetter(1);
+  for (uint32_t y = 40; y <= 140; ++y) Write(show.logoFrame, y * 320 + 112, 5);
+  ArmLetter(1, show.logoFrame);
   EXPECT_EQ(particleGrid[50][49].colour, 5);
   EXPECT_EQ(particleGrid[50][49].offset, 90 * 320 + 112);
   KillAll();
   particleGrid[50][49].alive = 1;
   particleGrid[50][49].step = 640;
   bool done = false;
-  BurstStep(1, done);
+  BurstStep(1, done, show.logoFrame, show.composeFrame);
   for (uint32_t y = 40; y <= 140; ++y) {
     EXPECT_EQ(Composed(y * 320 + 112), 5) << "copied whole with letter 2, row " << y;
   }
   // Now a particle of another colour lands inside the whole letters.
   particleGrid[50][49].colour = 9;
-  BurstStep(1, done);
+  BurstStep(1, done, show.logoFrame, show.composeFrame);
   EXPECT_EQ(Composed(94 * 320 + 112), 9);
 }
 
@@ -213,24 +213,24 @@ TEST_F(Burst, RowFortyOfACellVanishesWhenItsLetterBursts) {
   uint32_t rowForty = 0;
   for (uint32_t x = 211; x < 259; ++x) rowForty += Logo(40 * 320 + x) != 0;
   ASSERT_GT(rowForty, 0u);
-  ArmLetter(3);
+  ArmLetter(3, show.logoFrame);
   bool done = false;
-  BurstStep(3, done);
+  BurstStep(3, done, show.logoFrame, show.composeFrame);
   for (uint32_t x = 210; x < 259; ++x) EXPECT_EQ(Composed(40 * 320 + x), Logo(40 * 320 + x)) << x;
-  ArmLetter(4);
+  ArmLetter(4, show.logoFrame);
   // Keep the flying particles away from row 40, so only the copy could draw it.
   for (int r = 1; r <= 100; ++r) {
     for (int c = 1; c <= 49; ++c) {
       if (particleGrid[r][c].step < 0 || r <= 10) particleGrid[r][c].alive = 0;
     }
   }
-  BurstStep(4, done);
+  BurstStep(4, done, show.logoFrame, show.composeFrame);
   for (uint32_t x = 210; x < 320; ++x) EXPECT_EQ(Composed(40 * 320 + x), 0) << x;
 }
 
 TEST_F(Burst, ColourZeroNeverKeepsALetterGoing) {
-  FillFrame(logoFrame, FrameBytes, 0);
-  ArmLetter(2);
+  FillFrame(show.logoFrame, FrameBytes, 0);
+  ArmLetter(2, show.logoFrame);
   EXPECT_EQ(StepsToEnd(2), 1);
   ExpectOnlyWholeLettersAfter(2);
 }
