@@ -23,7 +23,7 @@ struct LoadedShow : testing_support::ShowState {
   LoadedShow() {
     testing_support::PrepareShow(*this);
     SeedFromClock();
-    PlaceGlyphs();
+    PlaceGlyphs(glyphs);
   }
   vpc::Machine machine{vpc::MachineConfig{vpc::ClockTime{12, 0, 0, 0}, 544}};
   vpc::ScopedBinding binding{machine};
@@ -32,12 +32,14 @@ struct LoadedShow : testing_support::ShowState {
 // The letters burst in turn for as long as the benchmark runs: letter k
 // steps once, and the next one is armed when it is done.
 struct LettersInTurn {
-  explicit LettersInTurn(testing_support::ShowState& s) : show(s) { ArmLetter(k, show.logoFrame); }
+  explicit LettersInTurn(testing_support::ShowState& s) : show(s) {
+    ArmLetter(k, show.particleGrid, show.logoFrame);
+  }
   void Step() {
-    BurstStep(k, letterDone, show.logoFrame, show.composeFrame);
+    BurstStep(k, letterDone, show.particleGrid, show.logoFrame, show.composeFrame);
     if (!letterDone) return;
     k = static_cast<uint8_t>(k % 4 + 1);
-    ArmLetter(k, show.logoFrame);
+    ArmLetter(k, show.particleGrid, show.logoFrame);
   }
   testing_support::ShowState& show;
   uint8_t k = 1;
@@ -49,7 +51,7 @@ void MainActStep(benchmark::State& state) {
   LettersInTurn letters(show);
   for (auto _ : state) {
     letters.Step();
-    BounceStep(show.logoFrame, show.composeFrame);
+    BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   }
 }
 BENCHMARK(MainActStep);
@@ -88,7 +90,7 @@ BENCHMARK(BurstStepKernel);
 
 void BounceStepKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) BounceStep(show.logoFrame, show.composeFrame);
+  for (auto _ : state) BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
 }
 BENCHMARK(BounceStepKernel);
 

@@ -4,8 +4,6 @@
 #include "logo/logo.h"
 #include "show/runtime.h"
 
-GlyphSprite glyphs[12];
-
 namespace {
 
 // The square may reach column 318 and row 198 but never the frame's edge.
@@ -22,7 +20,7 @@ void Bounce(uint16_t& position, int16_t& velocity, int32_t turnAt) {
 
 }  // namespace
 
-void PlaceGlyphs() {
+void PlaceGlyphs(GlyphTable& glyphs) {
   for (uint16_t i = 1; i <= 11; ++i) {
     GlyphSprite& g = glyphs[i];
     g.x = static_cast<uint16_t>(GlyphColumns[i]);
@@ -34,7 +32,7 @@ void PlaceGlyphs() {
   }
 }
 
-void BounceStep(Frame logoFrame, Frame composeFrame) {
+void BounceStep(GlyphTable& glyphs, Frame logoFrame, Frame composeFrame) {
   for (uint16_t i = 1; i <= 11; ++i) {
     GlyphSprite& g = glyphs[i];
     Bounce(g.x, g.dx, TurnX);

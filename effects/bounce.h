@@ -14,13 +14,13 @@ struct GlyphSprite {
   int16_t dy;
 };
 
-// Indexed 1 to 11; entry 0 is unused.
-extern GlyphSprite glyphs[12];
+// The eleven glyphs, indexed 1 to 11; entry 0 is unused.
+using GlyphTable = GlyphSprite[12];
 
 // Each glyph starts on its own place in the logo with a random velocity.
-void PlaceGlyphs();
+void PlaceGlyphs(GlyphTable& glyphs);
 
 // Moves every glyph and draws its square, cut from logoFrame, over
 // composeFrame; then waits for the retrace and copies composeFrame to the
 // screen.
-void BounceStep(Frame logoFrame, Frame composeFrame);
+void BounceStep(GlyphTable& glyphs, Frame logoFrame, Frame composeFrame);

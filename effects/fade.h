@@ -6,10 +6,11 @@
 #include <stdint.h>
 
 #include "display/frame.h"
+#include "effects/bounce.h"
 
 // Each step sets the whole DAC after a retrace, then makes one BounceStep
-// with the glyphs cut from logoFrame over composeFrame.
-void FadeOut(int16_t steps, uint8_t target, Frame logoFrame, Frame composeFrame);
+// of the glyphs, cut from logoFrame, over composeFrame.
+void FadeOut(int16_t steps, uint8_t target, GlyphTable& glyphs, Frame logoFrame, Frame composeFrame);
 
 // A weight of the fade: significand * 2^-shift, the significand held to 40
 // bits (one integer bit and 39 fraction bits once normalised).

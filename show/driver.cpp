@@ -13,11 +13,18 @@ namespace {
 
 // Everything the show keeps from start-up to shut-down. Only the driver
 // sees it; each effect and the logo loader are handed what they work on.
+// It has static storage, not a place on the stack: the particle grid alone
+// is some 30 KB, and the DOS program's one stack shares its 64 KB segment
+// with the code and the data.
 struct ShowState {
   // The decoded logo, read by every effect once it is loaded.
   Frame logoFrame;
   // The scratch frame in which the main act and the finale compose each image.
   Frame composeFrame;
+  // The bouncing glyphs, from start-up to the end of the finale.
+  GlyphTable glyphs;
+  // The burst of the letter that the main act is at.
+  ParticleGrid particleGrid;
 };
 
 ShowState show;
@@ -29,7 +36,7 @@ void StartUp() {
   show.composeFrame = AllocateBlock(FrameBytes);
   FillFrame(show.logoFrame, FrameBytes, 0);
   FillFrame(show.composeFrame, FrameBytes, 0);
-  PlaceGlyphs();
+  PlaceGlyphs(show.glyphs);
 }
 
 // The letters burst one after another under the bouncing glyphs. A waiting
@@ -39,10 +46,10 @@ void MainAct() {
   // Set by each step of the letter burst once the letter has no particle left.
   bool letterDone = false;
   for (uint8_t k = 1; k <= 4; ++k) {
-    ArmLetter(k, show.logoFrame);
+    ArmLetter(k, show.particleGrid, show.logoFrame);
     for (;;) {
-      BurstStep(k, letterDone, show.logoFrame, show.composeFrame);
-      BounceStep(show.logoFrame, show.composeFrame);
+      BurstStep(k, letterDone, show.particleGrid, show.logoFrame, show.composeFrame);
+      BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
       if (KeyWaiting()) return;
       if (letterDone) break;
     }
@@ -76,7 +83,7 @@ void RunShow() {
   WipeClose(show.logoFrame);
   WipeOpen(show.logoFrame);
   MainAct();
-  FadeOut(126, 0, show.logoFrame, show.composeFrame);
+  FadeOut(126, 0, show.glyphs, show.logoFrame, show.composeFrame);
   ShutDown();
   PrintClosingText();
   EndProgram(0);

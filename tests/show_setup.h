@@ -4,6 +4,8 @@
 #pragma once
 
 #include "display/display.h"
+#include "effects/bounce.h"
+#include "effects/burst.h"
 #include "logo/logo.h"
 #include "show/runtime.h"
 
@@ -14,6 +16,8 @@ namespace testing_support {
 struct ShowState {
   Frame logoFrame{};
   Frame composeFrame{};
+  GlyphTable glyphs{};
+  ParticleGrid particleGrid{};
 };
 
 inline void PrepareShow(ShowState& show) {
