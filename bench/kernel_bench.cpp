@@ -12,7 +12,6 @@
 #include "effects/burst.h"
 #include "effects/fade.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 #include "tests/show_setup.h"
 #include "vpc/machine.h"
@@ -20,11 +19,11 @@
 namespace {
 
 // The show as the main act finds it: frames allocated, logo loaded, glyphs placed.
-struct LoadedShow {
+struct LoadedShow : testing_support::ShowState {
   LoadedShow() {
-    testing_support::PrepareShow();
+    testing_support::PrepareShow(*this);
     SeedFromClock();
-    PlaceGlyphs();
+    PlaceGlyphs(glyphs);
   }
   vpc::Machine machine{vpc::MachineConfig{vpc::ClockTime{12, 0, 0, 0}, 544}};
   vpc::ScopedBinding binding{machine};
@@ -33,61 +32,65 @@ struct LoadedShow {
 // The letters burst in turn for as long as the benchmark runs: letter k
 // steps once, and the next one is armed when it is done.
 struct LettersInTurn {
-  LettersInTurn() { ArmLetter(k); }
+  explicit LettersInTurn(testing_support::ShowState& s) : show(s) {
+    ArmLetter(k, show.particleGrid, show.logoFrame);
+  }
   void Step() {
-    BurstStep(k, letterDone);
+    BurstStep(k, letterDone, show.particleGrid, show.logoFrame, show.composeFrame);
     if (!letterDone) return;
     k = static_cast<uint8_t>(k % 4 + 1);
-    ArmLetter(k);
+    ArmLetter(k, show.particleGrid, show.logoFrame);
   }
+  testing_support::ShowState& show;
   uint8_t k = 1;
+  bool letterDone = false;
 };
 
 void MainActStep(benchmark::State& state) {
   LoadedShow show;
-  LettersInTurn letters;
+  LettersInTurn letters(show);
   for (auto _ : state) {
     letters.Step();
-    BounceStep();
+    BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   }
 }
 BENCHMARK(MainActStep);
 
 void FillFrameKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) FillFrame(composeFrame, FrameBytes, 0);
+  for (auto _ : state) FillFrame(show.composeFrame, FrameBytes, 0);
 }
 BENCHMARK(FillFrameKernel);
 
 void CopyFrameKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) CopyFrame(logoFrame, composeFrame, FrameBytes);
+  for (auto _ : state) CopyFrame(show.logoFrame, show.composeFrame, FrameBytes);
 }
 BENCHMARK(CopyFrameKernel);
 
 // The burst's copy of the letters still whole: 101 rows of 147 bytes.
 void CopyBlockKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) CopyBlock(112, 40, 259, 140, 112, 40, logoFrame, composeFrame);
+  for (auto _ : state) CopyBlock(112, 40, 259, 140, 112, 40, show.logoFrame, show.composeFrame);
 }
 BENCHMARK(CopyBlockKernel);
 
 void CopyBlockTransparentKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) CopyBlockTransparent(57, 143, 73, 159, 100, 50, logoFrame, composeFrame);
+  for (auto _ : state) CopyBlockTransparent(57, 143, 73, 159, 100, 50, show.logoFrame, show.composeFrame);
 }
 BENCHMARK(CopyBlockTransparentKernel);
 
 void BurstStepKernel(benchmark::State& state) {
   LoadedShow show;
-  LettersInTurn letters;
+  LettersInTurn letters(show);
   for (auto _ : state) letters.Step();
 }
 BENCHMARK(BurstStepKernel);
 
 void BounceStepKernel(benchmark::State& state) {
   LoadedShow show;
-  for (auto _ : state) BounceStep();
+  for (auto _ : state) BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
 }
 BENCHMARK(BounceStepKernel);
 

@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
-#include "show/memory_block.h"
+#include "pc/memory_block.h"
 
-using Frame = MemoryBlock;
+using Frame = pc::MemoryBlock;
 
 constexpr uint16_t FrameWidth = 320;
 constexpr uint16_t FrameHeight = 200;

@@ -52,7 +52,7 @@ _start:
         xorl    %esi, %esi
         xorl    %edi, %edi
         xorl    %ebp, %ebp
-        calll   _Z12ProgramEntryv
+        calll   ProgramEntry
         movw    $0x4C00, %ax
         int     $0x21
 

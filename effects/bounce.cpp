@@ -2,10 +2,7 @@
 
 #include "display/display.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "show/runtime.h"
-
-GlyphSprite glyphs[12];
 
 namespace {
 
@@ -23,7 +20,7 @@ void Bounce(uint16_t& position, int16_t& velocity, int32_t turnAt) {
 
 }  // namespace
 
-void PlaceGlyphs() {
+void PlaceGlyphs(GlyphTable& glyphs) {
   for (uint16_t i = 1; i <= 11; ++i) {
     GlyphSprite& g = glyphs[i];
     g.x = static_cast<uint16_t>(GlyphColumns[i]);
@@ -35,7 +32,7 @@ void PlaceGlyphs() {
   }
 }
 
-void BounceStep() {
+void BounceStep(GlyphTable& glyphs, Frame logoFrame, Frame composeFrame) {
   for (uint16_t i = 1; i <= 11; ++i) {
     GlyphSprite& g = glyphs[i];
     Bounce(g.x, g.dx, TurnX);

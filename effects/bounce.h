@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "display/frame.h"
+
 struct GlyphSprite {
   uint16_t x;  // top-left corner of the 17 x 17 square in composeFrame
   uint16_t y;
@@ -12,12 +14,13 @@ struct GlyphSprite {
   int16_t dy;
 };
 
-// Indexed 1 to 11; entry 0 is unused.
-extern GlyphSprite glyphs[12];
+// The eleven glyphs, indexed 1 to 11; entry 0 is unused.
+using GlyphTable = GlyphSprite[12];
 
 // Each glyph starts on its own place in the logo with a random velocity.
-void PlaceGlyphs();
+void PlaceGlyphs(GlyphTable& glyphs);
 
-// Moves and draws every glyph over composeFrame, waits for the retrace and
-// copies composeFrame to the screen.
-void BounceStep();
+// Moves every glyph and draws its square, cut from logoFrame, over
+// composeFrame; then waits for the retrace and copies composeFrame to the
+// screen.
+void BounceStep(GlyphTable& glyphs, Frame logoFrame, Frame composeFrame);

@@ -3,10 +3,7 @@
 #include "display/display.h"
 #include "logo/logo.h"
 #include "pc/pc.h"
-#include "show/driver.h"
 #include "show/runtime.h"
-
-Particle particleGrid[101][50];
 
 namespace {
 
@@ -15,7 +12,7 @@ namespace {
 constexpr int32_t BandTop = 1000;
 constexpr int32_t BandEnd = 63000;
 
-bool AnyAlive() {
+bool AnyAlive(const ParticleGrid& particleGrid) {
   for (uint16_t r = 1; r <= 100; ++r) {
     for (uint16_t c = 1; c <= 49; ++c) {
       if (particleGrid[r][c].alive) return true;
@@ -38,7 +35,7 @@ int16_t DrawStep() {
 
 }  // namespace
 
-void ArmLetter(uint8_t k) {
+void ArmLetter(uint8_t k, ParticleGrid& particleGrid, Frame logoFrame) {
   SeedFromClock();
   const LetterCell& cell = LetterCells[k];
   for (uint16_t r = 1; r <= 100; ++r) {
@@ -52,7 +49,7 @@ void ArmLetter(uint8_t k) {
   }
 }
 
-void BurstStep(uint8_t k, bool& letterDone) {
+void BurstStep(uint8_t k, bool& letterDone, ParticleGrid& particleGrid, Frame logoFrame, Frame composeFrame) {
   FillFrame(composeFrame, FrameBytes, 0);
   if (k <= 3) {
     const LetterCell& next = LetterCells[k + 1];
@@ -63,7 +60,7 @@ void BurstStep(uint8_t k, bool& letterDone) {
   }
   // The grid as the previous step left it: a letter ends one step after its
   // last particle made its last move.
-  letterDone = !AnyAlive();
+  letterDone = !AnyAlive(particleGrid);
   if (letterDone) return;
   const uint16_t target = composeFrame.segment;
   for (uint16_t r = 1; r <= 100; ++r) {

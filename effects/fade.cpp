@@ -69,7 +69,7 @@ uint8_t FadeMix(uint8_t start, uint8_t target, FadeWeight oldWeight, FadeWeight 
   return static_cast<uint8_t>(whole);
 }
 
-void FadeOut(int16_t steps, uint8_t target) {
+void FadeOut(int16_t steps, uint8_t target, GlyphTable& glyphs, Frame logoFrame, Frame composeFrame) {
   DacColor goal;
   ReadDacEntry(target, goal.red, goal.green, goal.blue);
   DacColor start[256];
@@ -92,6 +92,6 @@ void FadeOut(int16_t steps, uint8_t target) {
     for (uint16_t index = 0; index <= 255; ++index) {
       WriteDacEntry(static_cast<uint8_t>(index), out[index].red, out[index].green, out[index].blue);
     }
-    BounceStep();
+    BounceStep(glyphs, logoFrame, composeFrame);
   }
 }

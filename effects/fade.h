@@ -5,7 +5,12 @@
 
 #include <stdint.h>
 
-void FadeOut(int16_t steps, uint8_t target);
+#include "display/frame.h"
+#include "effects/bounce.h"
+
+// Each step sets the whole DAC after a retrace, then makes one BounceStep
+// of the glyphs, cut from logoFrame, over composeFrame.
+void FadeOut(int16_t steps, uint8_t target, GlyphTable& glyphs, Frame logoFrame, Frame composeFrame);
 
 // A weight of the fade: significand * 2^-shift, the significand held to 40
 // bits (one integer bit and 39 fraction bits once normalised).

@@ -5,14 +5,13 @@
 
 #include "display/display.h"
 #include "pc/pc.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 
 namespace {
 
 constexpr uint16_t Half = FrameBytes / 2;
 
-void CopyToScreen(uint16_t from, uint16_t to, uint16_t count) {
+void CopyToScreen(Frame logoFrame, uint16_t from, uint16_t to, uint16_t count) {
   pc::CopyBytes(logoFrame.segment, from, screen.segment, to, count);
 }
 
@@ -26,40 +25,40 @@ uint16_t Rows(uint16_t i) { return static_cast<uint16_t>(i * FrameWidth); }
 
 }  // namespace
 
-void WipeDropIn() {
+void WipeDropIn(Frame logoFrame) {
   for (uint16_t i = 1; i <= 200; ++i) {
     WaitRetrace();
     uint16_t a = Rows(i);
-    CopyToScreen(static_cast<uint16_t>(FrameBytes - a), 0, a);
+    CopyToScreen(logoFrame, static_cast<uint16_t>(FrameBytes - a), 0, a);
     if (KeyEndsWipe()) return;
   }
 }
 
-void WipeLiftOut() {
+void WipeLiftOut(Frame logoFrame) {
   for (uint16_t i = 200; i >= 1; --i) {
     WaitRetrace();
     uint16_t a = Rows(i);
-    CopyToScreen(static_cast<uint16_t>(FrameBytes - a), 0, a);
+    CopyToScreen(logoFrame, static_cast<uint16_t>(FrameBytes - a), 0, a);
     if (KeyEndsWipe()) return;
   }
 }
 
-void WipeClose() {
+void WipeClose(Frame logoFrame) {
   for (uint16_t i = 1; i <= 100; ++i) {
     WaitRetrace();
     uint16_t a = Rows(i);
-    CopyToScreen(0, a, static_cast<uint16_t>(Half - a));
-    CopyToScreen(static_cast<uint16_t>(Half + a), Half, static_cast<uint16_t>(Half - a));
+    CopyToScreen(logoFrame, 0, a, static_cast<uint16_t>(Half - a));
+    CopyToScreen(logoFrame, static_cast<uint16_t>(Half + a), Half, static_cast<uint16_t>(Half - a));
     if (KeyEndsWipe()) return;
   }
 }
 
-void WipeOpen() {
+void WipeOpen(Frame logoFrame) {
   for (uint16_t i = 1; i <= 100; ++i) {
     WaitRetrace();
     uint16_t a = Rows(i);
-    CopyToScreen(0, static_cast<uint16_t>(Half - a), a);
-    CopyToScreen(static_cast<uint16_t>(FrameBytes - a), Half, a);
+    CopyToScreen(logoFrame, 0, static_cast<uint16_t>(Half - a), a);
+    CopyToScreen(logoFrame, static_cast<uint16_t>(FrameBytes - a), Half, a);
     if (KeyEndsWipe()) return;
   }
 }

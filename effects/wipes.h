@@ -2,7 +2,10 @@
 // the screen, one pass per retrace. A key ends the wipe it falls in.
 #pragma once
 
-void WipeOpen();
-void WipeLiftOut();
-void WipeDropIn();
-void WipeClose();
+#include "display/frame.h"
+
+// Each copies from logoFrame, which holds the loaded logo.
+void WipeOpen(Frame logoFrame);
+void WipeLiftOut(Frame logoFrame);
+void WipeDropIn(Frame logoFrame);
+void WipeClose(Frame logoFrame);

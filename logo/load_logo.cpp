@@ -1,9 +1,8 @@
 #include "display/display.h"
 #include "logo/logo.h"
 #include "pc/pc.h"
-#include "show/driver.h"
 
-void LoadLogo() {
+void LoadLogo(Frame logoFrame) {
   for (uint16_t index = 0; index <= 255; ++index) {
     const DacColor& c = LogoPalette[index];
     WriteDacEntry(static_cast<uint8_t>(index), c.red, c.green, c.blue);

@@ -34,4 +34,4 @@ constexpr int16_t GlyphSize = 17;
 
 // Puts the palette into the DAC and decodes the picture into logoFrame,
 // which must be allocated and cleared. The screen is not touched.
-void LoadLogo();
+void LoadLogo(Frame logoFrame);

@@ -6,9 +6,14 @@
 // and program end. A DOS build implements them with in/out, int and far
 // pointers; the host build implements them on an emulated PC. Nothing else
 // in the show's code may depend on which one it runs on.
+//
+// The door has one call the other way: ProgramEntry, at the end of this
+// file, is what each platform's start-up runs.
 #pragma once
 
 #include <stdint.h>
+
+#include "pc/memory_block.h"
 
 namespace pc {
 
@@ -37,7 +42,8 @@ void PortOut(uint16_t port, uint8_t value);
 void Interrupt(uint8_t vector, Registers& registers);
 
 // Real-mode memory: offsets wrap inside their 64 KB segment, as with a
-// segment register and a 16-bit index register. The show touches memory a
+// segment register and a 16-bit index register. A block that DOS gives out
+// is a MemoryBlock (pc/memory_block.h). The show touches memory a
 // byte at a time in its inner loops, so each platform defines ReadByte and
 // WriteByte inline in its own pc_memory.h (see the end of this file).
 
@@ -61,6 +67,12 @@ bool TakeBreak();
 [[noreturn]] void Exit(uint8_t code);
 
 }  // namespace pc
+
+// The program, as a platform's start-up calls it once the PC interface is
+// ready: it starts the run-time, plays the show and ends through pc::Exit.
+// Defined by the show's driver. C linkage gives it a plain name that start-up
+// code written in assembly can call.
+extern "C" [[noreturn]] void ProgramEntry();
 
 // uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
 // void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);

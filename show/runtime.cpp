@@ -130,16 +130,16 @@ uint16_t RandomBelow(uint16_t n) {
 
 uint32_t GeneratorSeed() { return seed; }
 
-__attribute__((noinline)) MemoryBlock AllocateBlock(uint16_t size) {
+__attribute__((noinline)) pc::MemoryBlock AllocateBlock(uint16_t size) {
   pc::Registers r{};
   r.ax = 0x4800;
   r.bx = static_cast<uint16_t>((static_cast<uint32_t>(size) + 15) >> 4);
   pc::Interrupt(0x21, r);
   if (r.flags & pc::CarryFlag) RunTimeError(OutOfMemoryError, __builtin_return_address(0));
-  return MemoryBlock{r.ax};
+  return pc::MemoryBlock{r.ax};
 }
 
-void ReleaseBlock(MemoryBlock block, uint16_t /*size*/) {
+void ReleaseBlock(pc::MemoryBlock block, uint16_t /*size*/) {
   pc::Registers r{};
   r.ax = 0x4900;
   r.es = block.segment;

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "show/memory_block.h"
+#include "pc/memory_block.h"
 
 // Called once by the program's entry before the show starts: notes the text
 // attribute under the cursor and forgets any held key code.
@@ -18,8 +18,8 @@ uint16_t RandomBelow(uint16_t n);
 uint32_t GeneratorSeed();  // the generator's current state, for inspection
 
 // Never returns on failure: reports run-time error 203 and ends the run.
-MemoryBlock AllocateBlock(uint16_t size);
-void ReleaseBlock(MemoryBlock block, uint16_t size);
+pc::MemoryBlock AllocateBlock(uint16_t size);
+void ReleaseBlock(pc::MemoryBlock block, uint16_t size);
 
 void WriteConsoleLine(const char* text);
 

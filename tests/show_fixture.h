@@ -4,7 +4,6 @@
 
 #include "display/display.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 #include "tests/show_setup.h"
 #include "tests/virtual_pc_fixture.h"
@@ -13,15 +12,17 @@ namespace testing_support {
 
 class OnLoadedShow : public OnVirtualPc {
  protected:
-  void SetUp() override { PrepareShow(); }
-  uint8_t Logo(uint32_t offset) const { return Read(logoFrame, offset); }
-  uint8_t Composed(uint32_t offset) const { return Read(composeFrame, offset); }
+  void SetUp() override { PrepareShow(show); }
+  uint8_t Logo(uint32_t offset) const { return Read(show.logoFrame, offset); }
+  uint8_t Composed(uint32_t offset) const { return Read(show.composeFrame, offset); }
   uint8_t Read(Frame f, uint32_t offset) const {
     return machine.RealMemory().Read(f.segment, static_cast<uint16_t>(offset));
   }
   void Write(Frame f, uint32_t offset, uint8_t v) {
     machine.RealMemory().Write(f.segment, static_cast<uint16_t>(offset), v);
   }
+
+  ShowState show;
 };
 
 // The run-time's generator, worked out independently, to follow the draws

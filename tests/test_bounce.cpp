@@ -13,24 +13,24 @@ class Bounce : public testing_support::OnLoadedShow {
  protected:
   // All glyphs parked far from the edges but one under test.
   void Park() {
-    for (int i = 1; i <= 11; ++i) glyphs[i] = GlyphSprite{150, 90, 1, 1};
+    for (int i = 1; i <= 11; ++i) show.glyphs[i] = GlyphSprite{150, 90, 1, 1};
   }
 };
 
 TEST_F(Bounce, PlaceGlyphsStartsEachOnItsPlaceWithDrawnVelocities) {
   SeedFromClock();
   ReferenceGenerator reference(GeneratorSeed());
-  PlaceGlyphs();
+  PlaceGlyphs(show.glyphs);
   for (int i = 1; i <= 11; ++i) {
     int dx = 0, dy = 0;
     do {
       dx = reference.Below(8) - 4;
       dy = reference.Below(8) - 4;
     } while (dx == 0 || dy == 0);
-    EXPECT_EQ(glyphs[i].x, GlyphColumns[i]) << i;
-    EXPECT_EQ(glyphs[i].y, 143) << i;
-    EXPECT_EQ(glyphs[i].dx, dx) << i;
-    EXPECT_EQ(glyphs[i].dy, dy) << i;
+    EXPECT_EQ(show.glyphs[i].x, GlyphColumns[i]) << i;
+    EXPECT_EQ(show.glyphs[i].y, 143) << i;
+    EXPECT_EQ(show.glyphs[i].dx, dx) << i;
+    EXPECT_EQ(show.glyphs[i].dy, dy) << i;
   }
 }
 
@@ -51,10 +51,10 @@ TEST_F(Bounce, TurnsAtTheBoundsAndNeverTouchesTheEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.vertical ? "y " : "x ") << c.position << " + " << c.velocity);
     Park();
-    GlyphSprite& g = glyphs[6];
+    GlyphSprite& g = show.glyphs[6];
     (c.vertical ? g.y : g.x) = c.position;
     (c.vertical ? g.dy : g.dx) = c.velocity;
-    BounceStep();
+    BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
     EXPECT_EQ(c.vertical ? g.y : g.x, c.after);
     EXPECT_EQ(c.vertical ? g.dy : g.dx, c.velocityAfter);
   }
@@ -62,15 +62,15 @@ TEST_F(Bounce, TurnsAtTheBoundsAndNeverTouchesTheEdge) {
 
 TEST_F(Bounce, GlyphsStayOnePixelInsideTheFrameForever) {
   SeedFromClock();
-  PlaceGlyphs();
+  PlaceGlyphs(show.glyphs);
   for (int step = 0; step < 3000; ++step) {
-    FillFrame(composeFrame, FrameBytes, 0);
-    BounceStep();
+    FillFrame(show.composeFrame, FrameBytes, 0);
+    BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
     for (int i = 1; i <= 11; ++i) {
-      ASSERT_GE(glyphs[i].x, 1);
-      ASSERT_LE(glyphs[i].x, 302);
-      ASSERT_GE(glyphs[i].y, 1);
-      ASSERT_LE(glyphs[i].y, 182);
+      ASSERT_GE(show.glyphs[i].x, 1);
+      ASSERT_LE(show.glyphs[i].x, 302);
+      ASSERT_GE(show.glyphs[i].y, 1);
+      ASSERT_LE(show.glyphs[i].y, 182);
     }
     for (int x = 0; x < 320; ++x) ASSERT_EQ(Composed(x), 0) << "row 0";
     for (int x = 0; x < 320; ++x) ASSERT_EQ(Composed(199 * 320 + x), 0) << "row 199";
@@ -83,20 +83,20 @@ TEST_F(Bounce, GlyphsStayOnePixelInsideTheFrameForever) {
 
 TEST_F(Bounce, MovesBeforeDrawingAndPresentsAfterTheRetrace) {
   SeedFromClock();
-  PlaceGlyphs();
-  GlyphSprite start = glyphs[3];
+  PlaceGlyphs(show.glyphs);
+  GlyphSprite start = show.glyphs[3];
   uint32_t images = machine.Images();
-  BounceStep();
+  BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   EXPECT_EQ(machine.Images(), images + 1);
-  EXPECT_EQ(glyphs[3].x, start.x + start.dx);
-  EXPECT_EQ(glyphs[3].y, start.y + start.dy);
+  EXPECT_EQ(show.glyphs[3].x, start.x + start.dx);
+  EXPECT_EQ(show.glyphs[3].y, start.y + start.dy);
   for (uint32_t i = 0; i < FrameBytes; ++i) ASSERT_EQ(machine.Screen()[i], Composed(i)) << i;
   // Glyph 3's square drawn at its new place, colour 0 left out.
   for (int y = 0; y < 17; ++y) {
     for (int x = 0; x < 17; ++x) {
       uint8_t source = Logo((143 + y) * 320 + GlyphColumns[3] + x);
       if (source != 0) {
-        EXPECT_NE(Composed((glyphs[3].y + y) * 320 + glyphs[3].x + x), 0);
+        EXPECT_NE(Composed((show.glyphs[3].y + y) * 320 + show.glyphs[3].x + x), 0);
       }
     }
   }
@@ -104,10 +104,10 @@ TEST_F(Bounce, MovesBeforeDrawingAndPresentsAfterTheRetrace) {
 
 TEST_F(Bounce, GlyphElevenLiesOnTopAndTransparentPixelsShowWhatIsUnder) {
   Park();
-  glyphs[10] = GlyphSprite{99, 49, 1, 1};
-  glyphs[11] = GlyphSprite{99, 49, 1, 1};
-  FillFrame(composeFrame, FrameBytes, 0);
-  BounceStep();
+  show.glyphs[10] = GlyphSprite{99, 49, 1, 1};
+  show.glyphs[11] = GlyphSprite{99, 49, 1, 1};
+  FillFrame(show.composeFrame, FrameBytes, 0);
+  BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   uint32_t elevenShown = 0, tenShown = 0;
   for (int y = 0; y < 17; ++y) {
     for (int x = 0; x < 17; ++x) {
@@ -126,16 +126,16 @@ TEST_F(Bounce, GlyphElevenLiesOnTopAndTransparentPixelsShowWhatIsUnder) {
 
 TEST_F(Bounce, WithoutAClearEveryGlyphLeavesATrail) {
   SeedFromClock();
-  PlaceGlyphs();
-  FillFrame(composeFrame, FrameBytes, 0);
+  PlaceGlyphs(show.glyphs);
+  FillFrame(show.composeFrame, FrameBytes, 0);
   auto painted = [this] {
     uint32_t n = 0;
     for (uint32_t i = 0; i < FrameBytes; ++i) n += Composed(i) != 0;
     return n;
   };
-  BounceStep();
+  BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   uint32_t once = painted();
-  for (int i = 0; i < 20; ++i) BounceStep();
+  for (int i = 0; i < 20; ++i) BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
   EXPECT_GT(painted(), 3 * once);
 }
 

@@ -85,7 +85,7 @@ class Finale : public testing_support::OnLoadedShow {
   void SetUp() override {
     OnLoadedShow::SetUp();
     SeedFromClock();
-    PlaceGlyphs();
+    PlaceGlyphs(show.glyphs);
   }
   std::array<int, 3> Entry(int i) const {
     const auto& dac = machine.DacEntries();
@@ -100,7 +100,7 @@ TEST_F(Finale, TakesTwoImagesAStepAndEndsOnTheTargetColour) {
   } watch;
   machine.AddObserver(&watch);
   uint32_t before = machine.Images();
-  FadeOut(126, 0);
+  FadeOut(126, 0, show.glyphs, show.logoFrame, show.composeFrame);
   EXPECT_EQ(machine.Images() - before, 252u);
   // A step's DAC writes come after its first wait: image 2j - 1 still shows
   // step j - 1, image 2j shows step j.
@@ -119,7 +119,7 @@ TEST_F(Finale, FadesFromWhatTheDacHoldsTowardsAnyEntrysColour) {
   // Not from the logo's palette: the snapshot is read from the DAC.
   WriteDacEntry(200, 60, 10, 33);
   WriteDacEntry(5, 7, 50, 21);  // the target
-  FadeOut(10, 5);
+  FadeOut(10, 5, show.glyphs, show.logoFrame, show.composeFrame);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(Entry(i), (std::array<int, 3>{7, 50, 21})) << i;
   EXPECT_EQ(machine.Images(), 20u);
 }
@@ -134,7 +134,7 @@ TEST_F(Finale, IntermediateStepsMixSnapshotAndTarget) {
     std::array<int, 3> entry{};
   } probe;
   machine.AddObserver(&probe);
-  FadeOut(10, 5);
+  FadeOut(10, 5, show.glyphs, show.logoFrame, show.composeFrame);
   // Image 8 shows step 4 of 10.
   EXPECT_EQ(probe.entry, (std::array<int, 3>{ReferenceMix(60, 7, 4, 10), ReferenceMix(10, 50, 4, 10),
                                              ReferenceMix(33, 21, 4, 10)}));
@@ -144,7 +144,7 @@ TEST_F(Finale, NoStepsMeansNoImagesAndNoChange) {
   for (int16_t steps : {0, -1, -32768}) {
     auto before = machine.DacEntries();
     uint32_t images = machine.Images();
-    FadeOut(steps, 0);
+    FadeOut(steps, 0, show.glyphs, show.logoFrame, show.composeFrame);
     EXPECT_EQ(machine.Images(), images) << steps;
     EXPECT_EQ(machine.DacEntries(), before) << steps;
   }
@@ -152,7 +152,7 @@ TEST_F(Finale, NoStepsMeansNoImagesAndNoChange) {
 
 TEST_F(Finale, TheGlyphsLeaveTrailsOverTheLastImageOfTheMainAct) {
   // Something left in composeFrame by the main act stays under the trails.
-  for (uint32_t x = 10; x < 20; ++x) Write(composeFrame, 5 * 320 + x, 17);
+  for (uint32_t x = 10; x < 20; ++x) Write(show.composeFrame, 5 * 320 + x, 17);
   auto painted = [this] {
     uint32_t n = 0;
     for (uint32_t i = 0; i < FrameBytes; ++i) n += Composed(i) != 0;
@@ -164,7 +164,7 @@ TEST_F(Finale, TheGlyphsLeaveTrailsOverTheLastImageOfTheMainAct) {
       for (int x = GlyphColumns[i]; x < GlyphColumns[i] + 17; ++x) glyphPixels += Logo(y * 320 + x) != 0;
     }
   }
-  FadeOut(126, 0);
+  FadeOut(126, 0, show.glyphs, show.logoFrame, show.composeFrame);
   EXPECT_GT(painted(), 10 * glyphPixels) << "126 positions of every glyph pile up";
   for (uint32_t x = 10; x < 20; ++x) {
     uint8_t v = Composed(5 * 320 + x);

@@ -5,7 +5,6 @@
 
 #include "display/display.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 #include "tests/virtual_pc_fixture.h"
 #include "tools/logo_art.h"
@@ -86,11 +85,12 @@ class LoadingTheLogo : public testing_support::OnVirtualPc {
     for (uint32_t i = 0; i < FrameBytes; ++i) {
       machine.RealMemory().Write(screen.segment, static_cast<uint16_t>(i), static_cast<uint8_t>(i % 251));
     }
-    LoadLogo();
+    LoadLogo(logoFrame);
   }
   uint8_t Logo(uint32_t offset) const {
     return machine.RealMemory().Read(logoFrame.segment, static_cast<uint16_t>(offset));
   }
+  Frame logoFrame{};
 };
 
 TEST_F(LoadingTheLogo, DecodesExactlyTheSourcePicture) {

@@ -1,11 +1,11 @@
 // The main act inside whole runs: the letters in turn, and a key ending it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "host/session/key_script.h"
 #include "logo/logo.h"
-#include "show/driver.h"
 #include "tests/virtual_pc_fixture.h"
 
 namespace {
@@ -71,8 +71,7 @@ TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
       if (image != OpeningImages + 31) return;
       seen = true;
       for (uint32_t i = 0; i < 64000; ++i) {
-        sameAsComposed &=
-            m.Screen()[i] == m.RealMemory().Read(composeFrame.segment, static_cast<uint16_t>(i));
+        sameAsComposed &= m.Screen()[i] == m.RealMemory().Read(composeSegment, static_cast<uint16_t>(i));
       }
       for (uint32_t i = 0; i < 40 * 320; ++i) flying += m.Screen()[i] >= 12 && m.Screen()[i] <= 23;
       for (int e = 0; e < 256; ++e) {
@@ -80,10 +79,18 @@ TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
             m.DacEntries()[e * 3] == LogoPalette[e].red && m.DacEntries()[e * 3 + 2] == LogoPalette[e].blue;
       }
     }
+    uint16_t composeSegment = 0;
     bool seen = false, sameAsComposed = true, logoColours = true;
     uint32_t flying = 0;
   } probe;
   vpc::Machine machine{TestConfig()};
+  // The frames are the driver's own: composeFrame is the second block that
+  // start-up takes from DOS, after logoFrame, and DOS gives them first fit.
+  vpc::DosMemory blocks = machine.Blocks();
+  std::optional<uint16_t> logoSegment = blocks.Allocate(FrameBytes / 16);
+  std::optional<uint16_t> composeSegment = blocks.Allocate(FrameBytes / 16);
+  ASSERT_TRUE(logoSegment && composeSegment);
+  probe.composeSegment = *composeSegment;
   host::KeyScript script({{OpeningImages + 30, 0x1C0D}});
   machine.AddObserver(&script);
   machine.AddObserver(&probe);

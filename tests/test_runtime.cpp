@@ -194,8 +194,8 @@ TEST_F(Console, BreakEndsTheRunAtTheNextLineWritten) {
 class MemoryBlocks : public OnVirtualPc {};
 
 TEST_F(MemoryBlocks, AllocatedBlocksDoNotOverlapAndReleaseFreesThem) {
-  MemoryBlock first = AllocateBlock(64000);
-  MemoryBlock second = AllocateBlock(64000);
+  pc::MemoryBlock first = AllocateBlock(64000);
+  pc::MemoryBlock second = AllocateBlock(64000);
   EXPECT_GE(second.segment - first.segment, 4000);
   EXPECT_EQ(machine.Blocks().BlocksInUse(), 2u);
   ReleaseBlock(first, 64000);

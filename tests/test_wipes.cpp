@@ -6,7 +6,6 @@
 #include "display/display.h"
 #include "effects/wipes.h"
 #include "host/session/key_script.h"
-#include "show/driver.h"
 #include "show/runtime.h"
 #include "tests/virtual_pc_fixture.h"
 
@@ -37,9 +36,9 @@ class WipeBench {
     }
     return first == Untouched ? Untouched : first - 1;
   }
-  uint32_t Passes(void (*wipe)()) {
+  uint32_t Passes(void (*wipe)(Frame)) {
     uint32_t before = machine.Images();
-    wipe();
+    wipe(logoFrame);
     return machine.Images() - before;
   }
   void Keys(std::vector<host::ScriptedKey> keys) {
@@ -50,24 +49,26 @@ class WipeBench {
   // The opening as the show runs it.
   uint32_t RunOpening() {
     uint32_t before = machine.Images();
-    WipeOpen();
-    WipeLiftOut();
-    WipeDropIn();
-    WipeClose();
-    WipeOpen();
+    WipeOpen(logoFrame);
+    WipeLiftOut(logoFrame);
+    WipeDropIn(logoFrame);
+    WipeClose(logoFrame);
+    WipeOpen(logoFrame);
     return machine.Images() - before;
   }
 
   vpc::Machine machine{testing_support::TestConfig()};
   vpc::ScopedBinding binding{machine};
   std::unique_ptr<host::KeyScript> script;
+  Frame logoFrame{};
 };
 
 class Wipes : public ::testing::Test {
  protected:
   std::unique_ptr<WipeBench> bench = std::make_unique<WipeBench>();
   int ShownRow(int y) const { return bench->ShownRow(y); }
-  uint32_t Passes(void (*wipe)()) { return bench->Passes(wipe); }
+  uint32_t Passes(void (*wipe)(Frame)) { return bench->Passes(wipe); }
+  Frame Logo() const { return bench->logoFrame; }
   void Keys(std::vector<host::ScriptedKey> keys) { bench->Keys(std::move(keys)); }
   uint32_t RunOpening() { return bench->RunOpening(); }
 };
@@ -94,7 +95,7 @@ TEST_F(Wipes, WipeOpenRisesFromTheCentreLineToTheWholeLogo) {
 TEST_F(Wipes, CompleteWipesLeaveTheScreenAsTheShowRelies) {
   struct Case {
     const char* name;
-    void (*wipe)();
+    void (*wipe)(Frame);
     uint32_t passes;
     std::function<int(int)> rowShown;  // logo row on screen row y afterwards
   };
@@ -112,14 +113,14 @@ TEST_F(Wipes, CompleteWipesLeaveTheScreenAsTheShowRelies) {
     SCOPED_TRACE(c.name);
     bench.reset();
     bench = std::make_unique<WipeBench>();
-    if (c.wipe == WipeClose) WipeOpen();
+    if (c.wipe == WipeClose) WipeOpen(Logo());
     EXPECT_EQ(Passes(c.wipe), c.passes);
     for (int y = 0; y < 200; ++y) ASSERT_EQ(ShownRow(y), c.rowShown(y)) << "screen row " << y;
   }
 }
 
 TEST_F(Wipes, WipeCloseNeverWritesRowsZeroAnd199) {
-  WipeClose();
+  WipeClose(Logo());
   EXPECT_EQ(ShownRow(0), Untouched);
   EXPECT_EQ(ShownRow(199), Untouched);
   EXPECT_EQ(ShownRow(1), 0);
@@ -165,18 +166,18 @@ TEST_F(Wipes, ArrowDuringTheLastWipeLeavesItsSecondCodeWaiting) {
 TEST_F(Wipes, AnInterruptedDropInLeavesItsRowAtTheTopThroughTheClose) {
   // WipeDropIn cut short after pass 30: screen row 0 shows logo row 170.
   Keys({{330, 0x1C0D}});
-  WipeOpen();
-  WipeLiftOut();
-  WipeDropIn();
+  WipeOpen(Logo());
+  WipeLiftOut(Logo());
+  WipeDropIn(Logo());
   ASSERT_EQ(ShownRow(0), 170);
-  WipeClose();
+  WipeClose(Logo());
   EXPECT_EQ(ShownRow(0), 170);
   EXPECT_EQ(ShownRow(1), 0);
 }
 
 TEST_F(Wipes, LiftOutHidesTheRemainsOfAnInterruptedWipe) {
   Keys({{40, 0x1C0D}});
-  WipeOpen();  // ends after pass 40
+  WipeOpen(Logo());  // ends after pass 40
   struct FirstLiftOutImage : vpc::MachineObserver {
     explicit FirstLiftOutImage(WipeBench* t) : test(t) {}
     void OnImage(vpc::Machine&, uint32_t image) override {
@@ -186,7 +187,7 @@ TEST_F(Wipes, LiftOutHidesTheRemainsOfAnInterruptedWipe) {
     int row0 = -2;
   } probe(bench.get());
   bench->machine.AddObserver(&probe);
-  WipeLiftOut();
+  WipeLiftOut(Logo());
   EXPECT_EQ(probe.row0, 0) << "the first pass copies the whole logo";
 }
 

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "pc/pc.h"
-#include "show/driver.h"
 #include "vpc/machine.h"
 
 namespace vpc {
