@@ -100,12 +100,12 @@ TEST_F(Retrace, ModeSwitchesLoadTheStandardPalettes) {
   EXPECT_EQ(entry(32), (std::array<int, 3>{0, 0, 63}));
   EXPECT_EQ(entry(40), (std::array<int, 3>{63, 0, 0}));
   EXPECT_EQ(entry(248), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(machine.VideoMode(), 0x13);
+  EXPECT_EQ(machine.Mode(), vpc::VideoMode::Graphics);
   WriteDacEntry(1, 63, 63, 63);
   SetTextMode();
   EXPECT_EQ(entry(1), (std::array<int, 3>{0, 0, 42}));
   EXPECT_EQ(entry(20), (std::array<int, 3>{42, 21, 0}));  // brown
-  EXPECT_EQ(machine.VideoMode(), 0x03);
+  EXPECT_EQ(machine.Mode(), vpc::VideoMode::Text);
 }
 
 TEST_F(Retrace, GraphicsModeClearsTheScreen) {

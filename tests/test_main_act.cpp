@@ -59,7 +59,7 @@ TEST(MainAct, AKeyEndsTheWholeActAndStaysInTheBuffer) {
   EXPECT_EQ(run.machine.Images(), OpeningImages + 30 + FinaleImages);
   EXPECT_EQ(run.seedings.at.size(), 2u) << "no letter after the first was armed";
   EXPECT_EQ(run.machine.Keyboard().Contents(), std::vector<uint16_t>{0x1C0D});
-  EXPECT_EQ(run.machine.TextRow(5), "Enjoy your stay in DOS") << "the closing text as always";
+  EXPECT_EQ(run.machine.Text().Row(5), "Enjoy your stay in DOS") << "the closing text as always";
 }
 
 TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {

@@ -146,41 +146,41 @@ TEST_F(Console, WritesAtTheCursorWithTheStartingAttributeLessBlink) {
   PlaceCursor(3, 5, 0x9E);  // blinking yellow on blue
   StartRunTime();
   WriteConsoleLine("Hi");
-  EXPECT_EQ(machine.TextCell(3, 5).character, 'H');
-  EXPECT_EQ(machine.TextCell(3, 6).character, 'i');
-  EXPECT_EQ(machine.TextCell(3, 5).attribute, 0x1E);
-  EXPECT_EQ(machine.TextCell(3, 6).attribute, 0x1E);
-  EXPECT_EQ(machine.CursorRow(), 4);
-  EXPECT_EQ(machine.CursorColumn(), 0);
+  EXPECT_EQ(machine.Text().At(3, 5).character, 'H');
+  EXPECT_EQ(machine.Text().At(3, 6).character, 'i');
+  EXPECT_EQ(machine.Text().At(3, 5).attribute, 0x1E);
+  EXPECT_EQ(machine.Text().At(3, 6).attribute, 0x1E);
+  EXPECT_EQ(machine.Text().CursorRow(), 4);
+  EXPECT_EQ(machine.Text().CursorColumn(), 0);
 }
 
 TEST_F(Console, EmptyLineOnlyMovesTheCursor) {
   PlaceCursor(0, 0, 0x07);
   StartRunTime();
   WriteConsoleLine("");
-  EXPECT_EQ(machine.TextRow(0), "C:\\>LOADER");
-  EXPECT_EQ(machine.CursorRow(), 1);
+  EXPECT_EQ(machine.Text().Row(0), "C:\\>LOADER");
+  EXPECT_EQ(machine.Text().CursorRow(), 1);
 }
 
 TEST_F(Console, LineFeedOnTheBottomRowScrollsUp) {
   PlaceCursor(24, 0, 0x07);
   StartRunTime();
   WriteConsoleLine("bottom");
-  EXPECT_EQ(machine.TextRow(0), "") << "the prompt scrolled off the top";
-  EXPECT_EQ(machine.TextRow(23), "bottom");
-  EXPECT_EQ(machine.TextRow(24), "");
-  EXPECT_EQ(machine.TextCell(24, 0).attribute, 0x07);
-  EXPECT_EQ(machine.CursorRow(), 24);
-  EXPECT_EQ(machine.CursorColumn(), 0);
+  EXPECT_EQ(machine.Text().Row(0), "") << "the prompt scrolled off the top";
+  EXPECT_EQ(machine.Text().Row(23), "bottom");
+  EXPECT_EQ(machine.Text().Row(24), "");
+  EXPECT_EQ(machine.Text().At(24, 0).attribute, 0x07);
+  EXPECT_EQ(machine.Text().CursorRow(), 24);
+  EXPECT_EQ(machine.Text().CursorColumn(), 0);
 }
 
 TEST_F(Console, LongLineWrapsAtTheRightEdge) {
   PlaceCursor(1, 0, 0x07);
   StartRunTime();
   WriteConsoleLine(std::string(85, 'x').c_str());
-  EXPECT_EQ(machine.TextRow(1), std::string(80, 'x'));
-  EXPECT_EQ(machine.TextRow(2), std::string(5, 'x'));
-  EXPECT_EQ(machine.CursorRow(), 3);
+  EXPECT_EQ(machine.Text().Row(1), std::string(80, 'x'));
+  EXPECT_EQ(machine.Text().Row(2), std::string(5, 'x'));
+  EXPECT_EQ(machine.Text().CursorRow(), 3);
 }
 
 TEST_F(Console, BreakEndsTheRunAtTheNextLineWritten) {
@@ -188,7 +188,7 @@ TEST_F(Console, BreakEndsTheRunAtTheNextLineWritten) {
   machine.RequestBreak();
   EXPECT_THROW(WriteConsoleLine("never"), vpc::ProgramExit);
   EXPECT_EQ(machine.ExitCode(), 255);
-  EXPECT_EQ(machine.TextRow(1), "");
+  EXPECT_EQ(machine.Text().Row(1), "");
 }
 
 class MemoryBlocks : public OnVirtualPc {};

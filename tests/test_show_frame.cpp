@@ -25,12 +25,12 @@ TEST(ShowFrame, FullRunEndsInTextModeWithTheClosingLines) {
   OutputCapture output;
   machine.AddObserver(&output);
   EXPECT_EQ(vpc::RunProgram(machine), 0);
-  EXPECT_EQ(machine.VideoMode(), 0x03);
-  for (int row = 0; row < 6; ++row) EXPECT_EQ(machine.TextRow(row), ClosingLines[row]) << row;
-  for (int row = 6; row < 25; ++row) EXPECT_EQ(machine.TextRow(row), "") << row;
-  EXPECT_EQ(machine.CursorRow(), 6);
-  EXPECT_EQ(machine.CursorColumn(), 0);
-  EXPECT_EQ(machine.TextCell(0, 0).attribute, 0x07);
+  EXPECT_EQ(machine.Mode(), vpc::VideoMode::Text);
+  for (int row = 0; row < 6; ++row) EXPECT_EQ(machine.Text().Row(row), ClosingLines[row]) << row;
+  for (int row = 6; row < 25; ++row) EXPECT_EQ(machine.Text().Row(row), "") << row;
+  EXPECT_EQ(machine.Text().CursorRow(), 6);
+  EXPECT_EQ(machine.Text().CursorColumn(), 0);
+  EXPECT_EQ(machine.Text().At(0, 0).attribute, 0x07);
   EXPECT_EQ(machine.Blocks().BlocksInUse(), 0u) << "both frames are released";
   EXPECT_EQ(output.Text(), "") << "the closing text does not go through standard output";
 }
@@ -39,9 +39,9 @@ TEST(ShowFrame, ClosingTextTakesTheAttributeUnderTheStartingCursor) {
   vpc::Machine machine(TestConfig());
   machine.RealMemory().Write(0xB800, 80 * 2 + 1, 0xCA);  // row 1, column 0: blinking green on red
   ASSERT_EQ(vpc::RunProgram(machine), 0);
-  EXPECT_EQ(machine.TextCell(0, 0).attribute, 0x4A);
-  EXPECT_EQ(machine.TextCell(5, 21).attribute, 0x4A);
-  EXPECT_EQ(machine.TextCell(6, 0).attribute, 0x07) << "cells not written keep the mode's blank";
+  EXPECT_EQ(machine.Text().At(0, 0).attribute, 0x4A);
+  EXPECT_EQ(machine.Text().At(5, 21).attribute, 0x4A);
+  EXPECT_EQ(machine.Text().At(6, 0).attribute, 0x07) << "cells not written keep the mode's blank";
 }
 
 TEST(ShowFrame, FramesAreClearedRightAfterAllocation) {
@@ -85,9 +85,9 @@ TEST(ShowFrame, RunOutOfMemoryReportsError203AndStaysInGraphicsMode) {
                                  std::regex("Runtime error 203 at ([0-9A-F]{4}:[0-9A-F]{4})\r\n")))
         << output.Text();
     places[i++] = match[1];
-    EXPECT_EQ(machine.VideoMode(), 0x13) << "no shut-down takes place";
+    EXPECT_EQ(machine.Mode(), vpc::VideoMode::Graphics) << "no shut-down takes place";
     EXPECT_EQ(machine.Blocks().BlocksInUse(), c.blocksHeld);
-    EXPECT_EQ(machine.TextRow(0), "C:\\>LOADER") << "no closing text";
+    EXPECT_EQ(machine.Text().Row(0), "C:\\>LOADER") << "no closing text";
   }
   EXPECT_NE(places[0], places[1]) << "each failing call has its own place";
 }
@@ -108,7 +108,7 @@ TEST(ShowFrame, BreakBeforeTheClosingTextEndsWith255) {
   vpc::Machine machine(TestConfig());
   machine.RequestBreak();
   EXPECT_EQ(vpc::RunProgram(machine), 255);
-  EXPECT_EQ(machine.TextRow(0), "");
+  EXPECT_EQ(machine.Text().Row(0), "");
 }
 
 }  // namespace

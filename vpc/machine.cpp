@@ -190,6 +190,6 @@ void Machine::Exit(uint8_t code) {
   throw ProgramExit{code};
 }
 
-vpc::VideoMode Machine::Mode() const { return static_cast<vpc::VideoMode>(*memory_.At(BiosVideoMode)); }
+VideoMode Machine::Mode() const { return static_cast<VideoMode>(*memory_.At(BiosVideoMode)); }
 
 }  // namespace vpc

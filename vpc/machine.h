@@ -85,16 +85,10 @@ class Machine {
   uint32_t Images() const { return images_; }
   const uint8_t* Screen() const { return memory_.At(Memory::Linear(ScreenSegment, 0)); }
   const DacTable& DacEntries() const { return dac_.Table(); }
-  vpc::VideoMode Mode() const;
-  bool InTextMode() const { return Mode() == vpc::VideoMode::Text; }
-  bool InGraphicsMode() const { return Mode() == vpc::VideoMode::Graphics; }
+  VideoMode Mode() const;
+  bool InTextMode() const { return Mode() == VideoMode::Text; }
+  bool InGraphicsMode() const { return Mode() == VideoMode::Graphics; }
   TextScreen Text() const { return TextScreen(memory_); }
-  // To be replaced by Mode() and Text().
-  uint8_t VideoMode() const { return static_cast<uint8_t>(Mode()); }
-  TextScreen::Cell TextCell(int row, int column) const { return Text().At(row, column); }
-  std::string TextRow(int row) const { return Text().Row(row); }
-  int CursorRow() const { return Text().CursorRow(); }
-  int CursorColumn() const { return Text().CursorColumn(); }
   KeyboardBuffer& Keyboard() { return keyboard_; }
   const KeyboardBuffer& Keyboard() const { return keyboard_; }
   void RequestBreak() { breakRequested_ = true; }
