@@ -22,9 +22,9 @@ if(LOADER_CAN_TARGET_DOS)
     set(object ${CMAKE_BINARY_DIR}/dos/${name}.o)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
-      COMMAND ${CMAKE_CXX_COMPILER} ${dos_flags} -c ${CMAKE_SOURCE_DIR}/${source} -o ${object}
+      COMMAND ${CMAKE_CXX_COMPILER} ${dos_flags} -MD -MF ${object}.d -c ${CMAKE_SOURCE_DIR}/${source} -o ${object}
       DEPENDS ${CMAKE_SOURCE_DIR}/${source}
-      IMPLICIT_DEPENDS CXX ${CMAKE_SOURCE_DIR}/${source}
+      DEPFILE ${object}.d
       COMMENT "Compiling ${source} for DOS"
       VERBATIM)
     list(APPEND dos_objects ${object})

@@ -1,0 +1,112 @@
+// Switching the virtual PC off: the program's run ends at its next port
+// access or service call, and a session completes none of its outputs.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host/session/session.h"
+#include "tests/virtual_pc_fixture.h"
+
+namespace {
+
+using testing_support::TestConfig;
+
+// Switches the machine off as image n is taken.
+struct SwitchOffAt : vpc::MachineObserver {
+  explicit SwitchOffAt(uint32_t n) : at(n) {}
+  void OnImage(vpc::Machine& machine, uint32_t image) override {
+    last = image;
+    if (image == at) machine.SwitchOff();
+  }
+  uint32_t at;
+  uint32_t last = 0;
+};
+
+TEST(SwitchOff, EndsTheRunBeforeTheNextImage) {
+  vpc::Machine machine(TestConfig());
+  SwitchOffAt observer(10);
+  machine.AddObserver(&observer);
+  EXPECT_EQ(vpc::RunProgram(machine), vpc::Machine::SwitchedOffExitCode);
+  EXPECT_TRUE(machine.SwitchedOff());
+  EXPECT_EQ(machine.Images(), 10u);
+  EXPECT_EQ(observer.last, 10u);
+  EXPECT_FALSE(machine.ExitCode()) << "the program never ended by itself";
+  EXPECT_TRUE(machine.InGraphicsMode()) << "nothing of the shut-down ran";
+}
+
+TEST(SwitchOff, EveryPortAndServiceOfASwitchedOffMachineEndsTheRun) {
+  vpc::Machine machine(TestConfig());
+  vpc::ScopedBinding binding(machine);
+  machine.SwitchOff();
+  pc::Registers r{};
+  EXPECT_THROW(pc::PortIn(0x3DA), vpc::PowerOff);
+  EXPECT_THROW(pc::PortOut(0x3C8, 0), vpc::PowerOff);
+  EXPECT_THROW(pc::Interrupt(0x16, r), vpc::PowerOff);
+  EXPECT_THROW(pc::WriteStandardOutput("x", 1), vpc::PowerOff);
+  EXPECT_THROW(pc::TakeBreak(), vpc::PowerOff);
+}
+
+// A front end that waits for the user's key on the program's behalf, until
+// another thread switches the machine off.
+struct WaitsForKey : vpc::MachineObserver {
+  void OnKeyWait(vpc::Machine& machine) override {
+    while (!machine.SwitchedOff()) std::this_thread::yield();
+  }
+};
+
+TEST(SwitchOff, ItEndsAWaitForAKeyThatNoKeyEnds) {
+  vpc::Machine machine(TestConfig());
+  WaitsForKey front;
+  machine.AddObserver(&front);
+  vpc::ScopedBinding binding(machine);
+  std::thread other([&] { machine.SwitchOff(); });
+  pc::Registers r{};
+  r.ax = 0x0000;
+  EXPECT_THROW(pc::Interrupt(0x16, r), vpc::PowerOff) << "not the error of a wait that nothing can end";
+  other.join();
+}
+
+// An output that notes how the run used it.
+struct NotingOutput : host::RunOutput {
+  bool Open(std::string&) override {
+    opened = true;
+    return true;
+  }
+  void OnImage(vpc::Machine&, uint32_t image) override { images = image; }
+  bool Finish(const vpc::Machine&, int exitCode, std::string&) override {
+    finishedWith = exitCode;
+    return true;
+  }
+  bool opened = false;
+  uint32_t images = 0;
+  int finishedWith = -1;
+};
+
+TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
+  host::Session session(TestConfig(), {});
+  NotingOutput output;
+  SwitchOffAt observer(50);
+  session.AddOutput(output);
+  session.AddObserver(observer);
+  std::string error;
+  ASSERT_TRUE(session.Prepare(error)) << error;
+  EXPECT_TRUE(output.opened);
+  EXPECT_EQ(session.Run(error), vpc::Machine::SwitchedOffExitCode) << error;
+  EXPECT_EQ(output.images, 50u) << "the output saw the images up to the switch";
+  EXPECT_EQ(output.finishedWith, -1) << "and was never completed";
+  EXPECT_EQ(session.ClosingText(), "");
+}
+
+TEST(SwitchOff, ASessionThatRunsToTheEndCompletesItsOutputs) {
+  host::Session session(TestConfig(), {});
+  NotingOutput output;
+  session.AddOutput(output);
+  std::string error;
+  ASSERT_TRUE(session.Prepare(error));
+  EXPECT_EQ(session.Run(error), 0) << error;
+  EXPECT_EQ(output.finishedWith, 0);
+  EXPECT_GT(output.images, 1000u);
+  EXPECT_NE(session.ClosingText().find("Enjoy your stay in DOS\n"), std::string::npos);
+}
+
+}  // namespace
