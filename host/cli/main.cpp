@@ -7,7 +7,7 @@
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
 #include "host/cli/run_outputs.h"
-#include "host/cli/standard_output.h"
+#include "host/session/standard_output.h"
 #include "host/files/atomic_file.h"
 #include "host/session/session.h"
 #include "host/terminal/terminal_player.h"

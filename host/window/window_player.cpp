@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "host/cli/standard_output.h"
+#include "host/session/standard_output.h"
 #include "host/window/image_mailbox.h"
 #include "host/window/paced_show.h"
 #include "host/window/sdl_window.h"
