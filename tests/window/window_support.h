@@ -1,0 +1,203 @@
+// What the window tests share: an X server of their own (Xvfb), the
+// window's pixels, and the pictures the window should show.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "host/picture/display_picture.h"
+#include "host/picture/png_file.h"
+#include "host/picture/sharp_scaler.h"
+#include "host/picture/viewport.h"
+#include "tests/run_process.h"
+#include "tests/virtual_pc_fixture.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+
+namespace testing_support {
+
+inline const char* const WindowClock = "12:34:56.78";
+
+// An X server of the test's own, on a display number of its own.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    number_ = 150 + ::getpid() % 500;
+    name_ = ":" + std::to_string(number_);
+    std::string screen = "1920x1200x24";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && display_ == nullptr; ++i) {
+      ::usleep(25000);
+      display_ = XOpenDisplay(name_.c_str());
+    }
+  }
+  ~VirtualDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ready() const { return display_ != nullptr; }
+  // The window's process. Under the sanitizers its leak check stays off:
+  // SDL's D-Bus and the display libraries it loads and unloads keep
+  // allocations to the end that the loader's own code never made.
+  std::vector<std::string> Environment() const { return {"DISPLAY=" + name_, "LSAN_OPTIONS=detect_leaks=0"}; }
+  Display* X() const { return display_; }
+  const std::string& Name() const { return name_; }
+
+  // The first top-level window whose name starts with "loader".
+  Window FindLoaderWindow(int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display_, root, &root, &parent, &children, &count);
+      Window found = 0;
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name != nullptr) {
+          if (std::string(name).rfind("loader", 0) == 0) found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (found != 0) return found;
+      ::usleep(20000);
+    }
+    return 0;
+  }
+
+  // The window's pixels as 0xRRGGBB.
+  std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    width = a.width;
+    height = a.height;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (image == nullptr) return pixels;
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  void Close(Window window) const {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  // A press and release of one key, sent to the window as a keyboard would.
+  void PressKey(Window window, KeySym key) const {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = display_;
+      e.xkey.window = window;
+      e.xkey.root = DefaultRootWindow(display_);
+      e.xkey.keycode = XKeysymToKeycode(display_, key);
+      e.xkey.same_screen = True;
+      e.xkey.time = CurrentTime;
+      XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display_);
+  }
+
+  // Where the window is on the screen, and how large.
+  XWindowAttributes Geometry(Window window) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    return a;
+  }
+
+ private:
+  int number_ = 0;
+  std::string name_;
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+};
+
+class WindowPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display.Ready()) GTEST_SKIP() << "no Xvfb to open a display with";
+  }
+  VirtualDisplay display;
+};
+
+// The picture scaled into a window of the given size as the window does it.
+inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height, bool squarePixels) {
+  std::vector<uint32_t> rgb, out(static_cast<size_t>(width) * height, 0);
+  host::ToRgb32(picture, rgb);
+  host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels);
+  host::SharpScaler scaler;
+  scaler.Configure(picture.width, picture.height, v);
+  scaler.Scale(rgb.data(), out.data() + static_cast<size_t>(v.y) * width + v.x, width);
+  return out;
+}
+
+inline size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// Image n as the headless runner's --shot writes it.
+inline void HeadlessShot(int image, host::Picture& picture) {
+  std::string dir = TempDir();
+  std::string path = dir + "/" + std::to_string(image) + ".png";
+  ASSERT_EQ(
+      RunLoader({"--headless", "--clock", WindowClock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
+  host::IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
+  picture = host::Picture{320, 200, shot.pixels, shot.palette};
+}
+
+
+// Each F12 of a run saves a PNG into the loader's folder and names it on
+// standard error; the screenshots, read back in order.
+inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
+  std::vector<host::IndexedImage> shots;
+  const std::string said = "loader: screenshot saved as ";
+  if (!loader.WaitForErr(said, 5000)) return shots;
+  std::string err = loader.Err();
+  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count;
+       at = err.find(said, at + 1)) {
+    size_t start = at + said.size();
+    std::string name = err.substr(start, err.find('\n', start) - start);
+    host::IndexedImage shot;
+    std::string error;
+    EXPECT_TRUE(host::ReadIndexedPng(loader.workingDir + "/" + name, shot, error)) << error;
+    shots.push_back(shot);
+    std::remove((loader.workingDir + "/" + name).c_str());
+  }
+  return shots;
+}
+
+
+}  // namespace testing_support
