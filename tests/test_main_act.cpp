@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/session/key_script.h"
+#include "host/session/session.h"
 #include "logo/logo.h"
 #include "tests/virtual_pc_fixture.h"
 
@@ -23,17 +23,17 @@ struct Seedings : vpc::MachineObserver {
   std::vector<uint32_t> at;
 };
 
+// A whole run with scripted keys, through the session every front end uses.
 struct ScriptedRun {
-  explicit ScriptedRun(std::vector<host::ScriptedKey> keys) : script(std::move(keys)) {
+  explicit ScriptedRun(std::vector<host::ScriptedKey> keys) : session(TestConfig(), std::move(keys)) {
     seedings.machine = &machine;
-    machine.AddObserver(&seedings);
-    machine.AddObserver(&script);
-    script.DeliverInitial(machine);
-    exitCode = vpc::RunProgram(machine);
+    session.AddObserver(seedings);
+    std::string error;
+    exitCode = session.Run(error).value_or(-1);
   }
-  vpc::Machine machine{TestConfig()};
+  host::Session session;
+  vpc::Machine& machine = session.Machine();
   Seedings seedings;
-  host::KeyScript script;
   int exitCode = -1;
 };
 
@@ -83,7 +83,8 @@ TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
     bool seen = false, sameAsComposed = true, logoColours = true;
     uint32_t flying = 0;
   } probe;
-  vpc::Machine machine{TestConfig()};
+  host::Session session(TestConfig(), {{OpeningImages + 30, 0x1C0D}});
+  vpc::Machine& machine = session.Machine();
   // The frames are the driver's own: composeFrame is the second block that
   // start-up takes from DOS, after logoFrame, and DOS gives them first fit.
   vpc::DosMemory blocks = machine.Blocks();
@@ -91,10 +92,9 @@ TEST(MainAct, TheFinaleStartsOnTheLastPresentedImage) {
   std::optional<uint16_t> composeSegment = blocks.Allocate(FrameBytes / 16);
   ASSERT_TRUE(logoSegment && composeSegment);
   probe.composeSegment = *composeSegment;
-  host::KeyScript script({{OpeningImages + 30, 0x1C0D}});
-  machine.AddObserver(&script);
-  machine.AddObserver(&probe);
-  ASSERT_EQ(vpc::RunProgram(machine), 0);
+  session.AddObserver(probe);
+  std::string error;
+  ASSERT_EQ(session.Run(error), 0) << error;
   ASSERT_TRUE(probe.seen);
   EXPECT_TRUE(probe.sameAsComposed);
   EXPECT_TRUE(probe.logoColours);
