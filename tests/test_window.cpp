@@ -194,6 +194,29 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
   EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing half-written is left in " << dir;
 }
 
+// A break is the program's, which ends at its next key taken or line
+// written; the show takes no key, so only a second break ends it at once.
+TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace", dir + "/trace"},
+              display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
+  Window window = display.FindLoaderWindow(5000);
+  ASSERT_NE(window, 0u);
+  ::usleep(500000);
+  display.PressWithControl(window, XK_c);
+  ::usleep(1000000);
+  ASSERT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the first break leaves the show playing";
+  auto started = std::chrono::steady_clock::now();
+  display.PressWithControl(window, XK_c);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 255) << result.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "not at the show's end";
+  EXPECT_EQ(result.out, "") << "no closing text";
+  EXPECT_EQ(::rmdir(dir.c_str()), 0) << "no trace of a run that did not end";
+}
+
 TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
   auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--keys",
                            "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},

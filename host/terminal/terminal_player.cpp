@@ -73,7 +73,14 @@ class PacedTerminal : public vpc::MachineObserver {
     if (typed.empty()) return;
     DecodedKeys keys = DecodeTerminalKeys(typed);
     for (uint16_t word : keys.words) machine.Keyboard().Push(word);
-    if (keys.breakPressed) machine.RequestBreak();
+    if (!keys.breakPressed) return;
+    // The first break is the program's, which ends at its next key taken or
+    // line written, as on DOS; a second one ends the run at once.
+    if (++breaks_ == 1) {
+      machine.RequestBreak();
+    } else {
+      machine.SwitchOff();
+    }
   }
 
   ChafaScreen& screen_;
@@ -82,6 +89,7 @@ class PacedTerminal : public vpc::MachineObserver {
   Picture picture_;
   uint32_t dropped_ = 0;
   bool held_ = false;
+  int breaks_ = 0;
 };
 
 // The held image stays, redrawn when the terminal is resized, until q or

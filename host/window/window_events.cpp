@@ -36,8 +36,14 @@ void WindowEvents::Handle(const SDL_Event& e) {
   } else if (sym.sym == SDLK_F12) {
     SaveScreenshot();
   } else if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) {
-    // Ctrl+Break, or Ctrl+C standing in for it.
-    mailbox_.PostBreak();
+    // Ctrl+Break, or Ctrl+C standing in for it. The first is the program's,
+    // which ends at its next key taken or line written, as on DOS; a second
+    // one does not wait for that.
+    if (++breaks_ == 1) {
+      mailbox_.PostBreak();
+    } else {
+      closed_ = true;
+    }
   } else if (auto press = KeyPressFromSdl(sym)) {
     if (!forward_) {
       keyPressed_ = true;

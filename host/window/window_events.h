@@ -28,6 +28,7 @@ class WindowEvents {
   // Waits until the time for events and handles all that came.
   void WaitUntil(Clock::time_point until);
 
+  // The window was closed, or Ctrl+Break pressed a second time.
   bool Closed() const { return closed_; }
   // A key that is not the window's own was pressed (and not forwarded).
   bool KeyPressed() const { return keyPressed_; }
@@ -48,6 +49,7 @@ class WindowEvents {
   bool forward_ = true;
   bool closed_ = false;
   bool keyPressed_ = false;
+  int breaks_ = 0;
   bool redraw_ = true;
 };
 

@@ -119,8 +119,8 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   WindowEvents events(window, mailbox, [&](Picture& p) { mailbox.Newest(p); });
   bool played = PlayShow(window, mailbox, events, ended);
   if (!played) {
-    // Closed during the show: the run ends at once, and none of its outputs
-    // is completed.
+    // Closed (or broken twice) during the show: the run ends at once, and
+    // none of its outputs is completed.
     session.SwitchOff();
     mailbox.Close();
   }

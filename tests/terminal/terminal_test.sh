@@ -55,6 +55,16 @@ wait_for "EXIT=" 40 >/dev/null
 images=$(grep -c '^[0-9]' "$work/trace" 2>/dev/null || echo 0)
 check "a key ended the first wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
 
+# A second Ctrl+C ends the run at once, with no closing text.
+start "$loader --terminal --clock 12:34:56.78"
+sleep 1
+tmux_ send-keys -t t C-c
+sleep 0.5
+check "the first Ctrl+C leaves the show playing" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q EXIT="
+tmux_ send-keys -t t C-c
+check "the second one ends it at once" wait_for "EXIT=255" 3
+check "without the closing lines" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q 'Enjoy your stay'"
+
 # SIGTERM in the middle of the show leaves the terminal usable.
 start "$loader --terminal --clock 12:34:56.78"
 sleep 2

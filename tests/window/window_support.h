@@ -112,17 +112,15 @@ class VirtualDisplay {
 
   // A press and release of one key, sent to the window as a keyboard would.
   void PressKey(Window window, KeySym key) const {
-    for (int type : {KeyPress, KeyRelease}) {
-      XEvent e{};
-      e.xkey.type = type;
-      e.xkey.display = display_;
-      e.xkey.window = window;
-      e.xkey.root = DefaultRootWindow(display_);
-      e.xkey.keycode = XKeysymToKeycode(display_, key);
-      e.xkey.same_screen = True;
-      e.xkey.time = CurrentTime;
-      XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
+    for (int type : {KeyPress, KeyRelease}) Send(window, type, key, 0);
+    XFlush(display_);
+  }
+
+  // The same with Control held down.
+  void PressWithControl(Window window, KeySym key) const {
+    Send(window, KeyPress, XK_Control_L, 0);
+    for (int type : {KeyPress, KeyRelease}) Send(window, type, key, ControlMask);
+    Send(window, KeyRelease, XK_Control_L, ControlMask);
     XFlush(display_);
   }
 
@@ -134,6 +132,19 @@ class VirtualDisplay {
   }
 
  private:
+  void Send(Window window, int type, KeySym key, unsigned state) const {
+    XEvent e{};
+    e.xkey.type = type;
+    e.xkey.display = display_;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(display_);
+    e.xkey.keycode = XKeysymToKeycode(display_, key);
+    e.xkey.state = state;
+    e.xkey.same_screen = True;
+    e.xkey.time = CurrentTime;
+    XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  }
+
   int number_ = 0;
   std::string name_;
   pid_t pid_ = -1;
