@@ -158,6 +158,7 @@ TEST(Cli, RefusesTwoOutputsNamingOneFile) {
       {{"--shot", "5:" + dir + "/a.png", "--shot", "9:" + dir + "/a.png"}, "--shot '5:", "--shot '9:"},
       {{"--record", dir + "/f%03d.png", "--shot", "7:" + dir + "/f007.png"}, "--shot", "--record"},
       {{"--record", dir + "/f%d.png", "--trace", dir + "/f1200.png"}, "--trace", "--record"},
+      {{"--record", dir + "/w%012d.png", "--shot", "7:" + dir + "/w000000000007.png"}, "--shot", "--record"},
       {{"--record", dir + "/link.gif", "--trace", dir + "/existing.gif"}, "--trace", "--record"},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,8 @@ std::optional<uint32_t> SequenceName::FrameOf(const std::string& fileName) const
   }
   std::string number = fileName.substr(before_.size(), fileName.size() - before_.size() - after_.size());
   uint64_t frame = 0;
-  size_t at = number.find_first_not_of(' ');
+  // Past the padding, at most the ten digits of a 32-bit number.
+  size_t at = number.find_first_not_of(zeros_ ? '0' : ' ');
   if (at == std::string::npos || number.size() - at > 10) return std::nullopt;
   for (; at < number.size(); ++at) {
     if (!IsDigit(number[at])) return std::nullopt;
