@@ -53,14 +53,15 @@ std::optional<double> ParseSeconds(const std::string& text) {
     ++digits;
   }
   if (point == 0 || point + 1 == text.size() || digits == 0 || digits > 15) return std::nullopt;
-  // By hand rather than with strtod, which would follow the locale's point.
-  double seconds = 0, scale = 1;
+  // By hand rather than with strtod, which would follow the locale's point:
+  // the digits as a whole number, divided by an exact power of ten.
+  double seconds = 0, divisor = 1;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == point) continue;
-    if (i > point) scale /= 10;
+    if (point != std::string::npos && i > point) divisor *= 10;
     seconds = seconds * 10 + (text[i] - '0');
   }
-  return point == std::string::npos ? seconds : seconds * scale;
+  return seconds / divisor;
 }
 
 // A value given apart from its option that is itself an option, as in

@@ -39,8 +39,8 @@ bool AtomicFile::Reserve(std::string& error) {
   if (descriptor_ < 0) return Failed(errno, error);
   libraryPath_ = temporary_;
   std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
-  struct stat viaProc {
-  }, opened{};
+  struct stat viaProc {};
+  struct stat opened {};
   if (::stat(own.c_str(), &viaProc) == 0 && ::fstat(descriptor_, &opened) == 0 &&
       viaProc.st_ino == opened.st_ino && viaProc.st_dev == opened.st_dev) {
     libraryPath_ = own;

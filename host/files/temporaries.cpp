@@ -81,26 +81,29 @@ Slot* Find(const std::string& name) {
 }
 
 // Creates base.partXXXXXXXXXX with create(name), retrying while the name
-// is taken; the slot holds it once it exists.
+// is taken; the slot holds it once it exists. The name is left empty when
+// nothing was created, so that no one else's file is removed for it.
 template <typename Create>
 bool CreateRemembered(const std::string& base, bool folder, std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = base + ".part" + RandomLetters();
+    std::string candidate = base + ".part" + RandomLetters();
     SignalsHeld held;
-    Slot* slot = Claim(name, folder);
+    Slot* slot = Claim(candidate, folder);
     if (slot == nullptr) {
-      errno = name.size() >= sizeof slots[0].name ? ENAMETOOLONG : EMFILE;
-      return false;
+      errno = candidate.size() >= sizeof slots[0].name ? ENAMETOOLONG : EMFILE;
+      break;
     }
-    if (create(name.c_str())) {
+    if (create(candidate.c_str())) {
       slot->state = Held;
+      name = candidate;
       return true;
     }
     int reason = errno;
     slot->state = Free;
     errno = reason;
-    if (reason != EEXIST) return false;
+    if (reason != EEXIST) break;
   }
+  name.clear();
   return false;
 }
 
