@@ -1,12 +1,14 @@
 # make run   builds the show and plays it
 # make test  builds and runs every test, then again with the sanitizers
 # make web   builds the web page into web/dist; make serve serves it here
+# make fuzz  runs each fuzz target for FUZZ_SECONDS (its finds in build/fuzz-found)
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 ARGS ?=
 PORT ?= 8000
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test build bench clean logo dos web web-build serve
+.PHONY: run test build bench clean logo dos web web-build serve fuzz
 
 build:
 	@tools/install-deps.sh run
@@ -25,6 +27,17 @@ test:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The fuzz targets of tests/fuzz, longer than the tests run them; what each
+# finds is kept for the next time.
+fuzz:
+	@tools/install-deps.sh fuzz
+	cmake --preset release
+	cmake --build --preset release --target fuzz_targets -j $(JOBS)
+	for target in options key_script page_address; do \
+	  tests/fuzz/run_fuzz.sh build/release/fuzz/fuzz_$$target tests/fuzz/corpus/$$target \
+	    build/fuzz-found/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 || exit 1; \
+	done
 
 # After editing art/logo.png: re-encode the stream that the program embeds.
 logo:

@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "tests/run_process.h"
@@ -120,6 +122,72 @@ TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
   }
   EXPECT_FALSE(FileExists(dir + "/a.png"));
+}
+
+// Every output is checked before a front end opens, so without a display
+// and a terminal a refusal is still the only line; and --hold, which needs
+// a window or a terminal, is refused there as with --headless.
+TEST(Cli, WithoutADisplayOrTerminalARefusalIsTheOnlyLine) {
+  const std::vector<std::string> cases[] = {
+      {"--clock", Clock, "--trace", "/nonexistent-dir/t.trace"},
+      {"--clock", Clock, "--hold", "101"},
+  };
+  for (const auto& arguments : cases) {
+    auto run = RunLoader(arguments, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.exitCode, 2) << arguments.back();
+    EXPECT_EQ(run.out, "") << arguments.back() << ": the show must not have run";
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
+  }
+}
+
+// Two outputs writing one file would leave it corrupt: refused before the
+// show, naming both options, and nothing is written.
+TEST(Cli, RefusesTwoOutputsNamingOneFile) {
+  std::string dir = TempDir();
+  ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+  { std::ofstream(dir + "/existing.gif") << "x"; }
+  ASSERT_EQ(::symlink("existing.gif", (dir + "/link.gif").c_str()), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string first, second;  // the options named
+  };
+  const Case cases[] = {
+      {{"--record", dir + "/x.gif", "--trace", dir + "/x.gif"}, "--trace", "--record"},
+      {{"--trace", dir + "/sub/../x.png", "--shot", "5:" + dir + "/./x.png"}, "--trace", "--shot"},
+      {{"--shot", "5:" + dir + "/a.png", "--shot", "9:" + dir + "/a.png"}, "--shot '5:", "--shot '9:"},
+      {{"--record", dir + "/f%03d.png", "--shot", "7:" + dir + "/f007.png"}, "--shot", "--record"},
+      {{"--record", dir + "/f%d.png", "--trace", dir + "/f1200.png"}, "--trace", "--record"},
+      {{"--record", dir + "/w%012d.png", "--shot", "7:" + dir + "/w000000000007.png"}, "--shot", "--record"},
+      {{"--record", dir + "/link.gif", "--trace", dir + "/existing.gif"}, "--trace", "--record"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--headless", "--clock", Clock};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    auto run = RunLoader(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.out, "") << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    size_t first = run.err.find(c.first), second = run.err.find(c.second, first + 1);
+    EXPECT_TRUE(first != std::string::npos && second != std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("name one file"), std::string::npos) << run.err;
+  }
+  std::vector<std::string> left = testing_support::Entries(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"existing.gif", "link.gif", "sub"}));
+  EXPECT_EQ(ReadFile(dir + "/existing.gif"), "x");
+}
+
+TEST(Cli, AShotOfAnImageThatNeverComesIsAnError) {
+  std::string dir = TempDir();
+  auto run = RunLoader({"--headless", "--clock", Clock, "--shot", "101:" + dir + "/a.png", "--shot",
+                        "5000:" + dir + "/b.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find("after 1268 images, before image 5000"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(dir + "/b.png"), std::string::npos) << run.err;
+  EXPECT_TRUE(FileExists(dir + "/a.png")) << "the shot that came was written";
+  EXPECT_FALSE(FileExists(dir + "/b.png"));
 }
 
 }  // namespace

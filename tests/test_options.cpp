@@ -72,12 +72,74 @@ TEST(Options, RefusesBadValuesNamingThem) {
       {{"--shot", "7:"}, "7:"},
       {{"--trace"}, "--trace"},
       {{"--headless=yes"}, "--headless=yes"},
+      // Seconds are digits with an optional fraction, as every other number.
+      {{"--linger", "+5"}, "+5"},
+      {{"--linger", " 5"}, " 5"},
+      {{"--linger", "0x10"}, "0x10"},
+      {{"--linger", "1e3"}, "1e3"},
+      {{"--linger", "inf"}, "inf"},
+      {{"--linger", ".5"}, ".5"},
+      {{"--linger", "5."}, "5."},
+      {{"--linger", "86400.5"}, "86400.5"},
+      // A value forgotten: the next option is not taken for it.
+      {{"--trace", "--headless"}, "--headless"},
+      {{"--record", "--trace", "t"}, "--trace"},
+      {{"--shot", "-h"}, "-h"},
   };
   for (const Case& c : cases) {
     auto parsed = Parse(c.arguments);
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << c.named << ": " << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line";
   }
+}
+
+TEST(Options, LingerTakesSecondsWithAFraction) {
+  const std::pair<const char*, double> cases[] = {{"0", 0}, {"2.5", 2.5}, {"007", 7}, {"86400", 86400}};
+  for (const auto& [text, seconds] : cases) {
+    auto parsed = Parse({"--linger", text});
+    ASSERT_EQ(parsed.error, "") << text;
+    EXPECT_EQ(parsed.options.lingerSeconds.value_or(-1), seconds) << text;
+  }
+}
+
+TEST(Options, AValueGivenWithEqualsMayLookLikeAnOption) {
+  auto parsed = Parse({"--headless", "--trace=--headless"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.tracePath, "--headless");
+}
+
+// A value that would break the line or talk to the terminal is shown
+// escaped; printable text, UTF-8 included, as it is.
+TEST(Options, ErrorsQuoteValuesOnOneLineWithControlsEscaped) {
+  struct Case {
+    std::string value;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"99", "'99'"},
+      {"a\nb", "'a\\nb'"},
+      {"12:00\n", "'12:00\\n'"},
+      {"\x1b[31mred", "'\\x1b[31mred'"},
+      {"tab\there\r", "'tab\\there\\r'"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "'caf\xc3\xa9 \xe2\x82\xac'"},
+      {"\xff\xc3", "'\\xff\\xc3'"},
+      {"\xc2\x9b"
+       "1m",
+       "'\\xc2\\x9b1m'"},
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},
+      {"\x7f", "'\\x7f'"},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"--clock", "--pacing", "--bogus"}) {
+      auto parsed = std::string(option) == "--bogus" ? Parse({std::string("--bogus") + c.value})
+                                                     : Parse({option, c.value});
+      std::string expected = std::string(option) == "--bogus" ? "'--bogus" + c.quoted.substr(1) : c.quoted;
+      EXPECT_NE(parsed.error.find(expected), std::string::npos)
+          << option << " " << expected << ": " << parsed.error;
+      for (unsigned char byte : parsed.error) EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << parsed.error;
+    }
+  }
+  EXPECT_EQ(Parse({"--clock", "99"}).error, "bad --clock value '99': expected HH:MM:SS.hh (24 h)");
 }
 
 }  // namespace

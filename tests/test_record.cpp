@@ -1,6 +1,7 @@
 // Recordings checked frame by frame against the trace of the same run.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 extern "C" {
@@ -256,13 +257,17 @@ TEST(RecordingFaults, AreFoundBeforeTheShowOrEndItCleanly) {
       {"/nonexistent-dir/show.mp4", 2, "/nonexistent-dir/show.mp4", false},
       {"/nonexistent-dir/%04d.png", 2, "/nonexistent-dir/0001.png", false},
       {"/dev/full", 2, ".mp4 or .gif", false},
+      {dir + "/frames%d/x.png", 2, "not in a folder", false},
+      // A long name is refused with a reason, not a crash.
+      {std::string(30000, 'a') + "%d.png", 2, "File name too long", false},
+      {std::string(30000, 'a') + "%d%s.png", 2, "one %d", false},
   };
   for (const Case& c : cases) {
     auto run = RunLoader({"--headless", "--clock", Clock, "--record", c.path});
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.path << ": " << run.err;
-    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(run.out.empty(), !c.showRan) << c.path;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.path.substr(0, 100) << ": " << run.err.substr(0, 100);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err.substr(0, 100);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 100);
+    EXPECT_EQ(run.out.empty(), !c.showRan) << c.path.substr(0, 100);
   }
 }
 
@@ -282,22 +287,78 @@ TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
 }
 
 TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
-  for (int signal : {SIGINT, SIGTERM}) {
+  // No core files from the signals whose default action dumps one.
+  rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  // Every signal whose default is to end the process.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                     SIGXCPU, SIGXFSZ}) {
     std::string dir = TempDir();
     testing_support::RunningLoader loader;
-    testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/show.mp4"});
+    testing_support::StartLoader(
+        loader, {"--headless", "--clock", Clock, "--trace", dir + "/t", "--record", dir + "/show.mp4"});
     // Wait until the recording is under way, then interrupt it.
     bool started = false;
     for (int i = 0; i < 200 && !started; ++i) {
       ::usleep(10000);
-      started = !testing_support::ReadFile(dir + "/show.mp4.part" + std::to_string(loader.pid)).empty();
+      for (const std::string& name : testing_support::Entries(dir)) {
+        started |= name.rfind("show.mp4.part", 0) == 0 && !ReadFile(dir + "/" + name).empty();
+      }
     }
     ASSERT_TRUE(started);
     ::kill(loader.pid, signal);
     auto result = loader.Wait();
-    EXPECT_EQ(result.exitCode, 128 + signal) << "the process ends as the signal ends it";
-    EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing is left in " << dir;
+    EXPECT_EQ(result.exitCode, 128 + signal)
+        << strsignal(signal) << ": the process ends as the signal ends it";
+    EXPECT_EQ(::rmdir(dir.c_str()), 0) << strsignal(signal) << ": nothing is left in " << dir;
   }
+}
+
+// The files in dir and in its folders.
+size_t FilesIn(const std::string& dir) {
+  size_t files = 0;
+  for (const std::string& name : testing_support::Entries(dir)) {
+    std::vector<std::string> inner = testing_support::Entries(dir + "/" + name);
+    files += inner.empty() ? 1 : inner.size();
+  }
+  return files;
+}
+
+TEST(RecordingFaults, AnInterruptedPngSequenceLeavesNoFrame) {
+  std::string dir = TempDir();
+  testing_support::RunningLoader loader;
+  testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/f%05d.png"});
+  // Well into the show, with frames written.
+  for (int i = 0; i < 1000 && FilesIn(dir) < 50; ++i) ::usleep(2000);
+  ASSERT_GE(FilesIn(dir), 50u);
+  ::kill(loader.pid, SIGINT);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 128 + SIGINT);
+  EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{});
+}
+
+// A disk that fills up halfway through a PNG sequence: a small file system
+// of the test's own, where the system lets it mount one (as root).
+TEST(RecordingFaults, APngSequenceOnAFullDiskLeavesNoFrame) {
+  std::string dir = TempDir();
+  testing_support::RunningLoader loader;
+  loader.wrapper = {"/usr/bin/unshare",
+                    "-m",
+                    "/bin/sh",
+                    "-c",
+                    "mount -t tmpfs -o size=1m loader-test \"$FRAMES\" || exit 99; \"$@\"; code=$?; "
+                    "ls -A \"$FRAMES\"; exit $code",
+                    "sh"};
+  testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/f%05d.png"},
+                               {"FRAMES=" + dir});
+  auto result = loader.Wait();
+  if (result.exitCode == 99 || (result.exitCode != 0 && result.err.find("unshare") != std::string::npos)) {
+    GTEST_SKIP() << "no file system of the test's own here: " << result.err;
+  }
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(result.out, "") << "the folder holds nothing at the end";
 }
 
 }  // namespace

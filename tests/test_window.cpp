@@ -226,6 +226,20 @@ TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
   EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]"), std::string::npos);
 }
 
+// With standard error closed, the X connection must not take descriptor 2:
+// the status line would go into it and the window would hang.
+TEST_F(WindowPlayer, AClosedStandardErrorIsNotTakenByTheConnection) {
+  RunningLoader loader;
+  loader.closedDescriptors = {2};
+  StartLoader(loader,
+              {"--clock", Clock, "--scale", "1", "--linger", "0", "--keys",
+               "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
+              display.Environment());
+  auto result = loader.Wait(60000);
+  EXPECT_EQ(result.exitCode, 0) << "-1: still running after a minute";
+  EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos);
+}
+
 // The errors that reach the handler that was there before, as error code
 // and request code.
 std::vector<std::pair<int, int>> passedOn;

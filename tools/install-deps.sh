@@ -8,10 +8,12 @@ set -euo pipefail
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
 web=(emscripten node-acorn)
+fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(
   [run]="${build[*]}"
   [web]="${build[*]} ${web[*]}"
-  [test]="${build[*]} ${web[*]} libgtest-dev xvfb dosbox tmux chromium"
+  [test]="${build[*]} ${web[*]} ${fuzz[*]} libgtest-dev xvfb dosbox tmux chromium"
+  [fuzz]="${build[*]} ${fuzz[*]}"
   [dos]="${build[*]} dosbox"
   [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox tmux chromium"
 )

@@ -7,9 +7,11 @@
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
 #include "host/cli/run_outputs.h"
-#include "host/session/standard_output.h"
-#include "host/files/atomic_file.h"
+#include "host/files/printable.h"
+#include "host/files/standard_descriptors.h"
+#include "host/files/termination.h"
 #include "host/session/session.h"
+#include "host/session/standard_output.h"
 #include "host/terminal/terminal_player.h"
 #include "host/window/window_player.h"
 
@@ -19,7 +21,7 @@ constexpr int BadUsage = 2;
 constexpr int RunFailed = 1;
 
 int Fail(const std::string& message, int code) {
-  std::fprintf(stderr, "loader: %s\n", message.c_str());
+  std::fprintf(stderr, "loader: %s\n", host::Printable(message).c_str());
   return code;
 }
 
@@ -33,9 +35,7 @@ int PlayHeadless(host::Session& session) {
   return *exitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Play(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParseResult parsed = host::ParseOptions(arguments);
   if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     return Fail("--terminal needs a terminal on standard input and output", BadUsage);
   }
   // A run cut short by a signal leaves nothing half-written; the terminal
-  // player puts in handlers of its own that also restore the terminal.
-  host::RemovePartialFilesOnSignals();
+  // player also has the terminal restored.
+  host::EndCleanlyOnSignals();
 
   // Every output is checked before any front end opens, so that a refusal
   // is the only line.
@@ -68,7 +68,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
       return host::PlayInTerminal(session, options);
     }
+    if (options.holdImage != 0)
+      return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);
     std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
   }
   return PlayHeadless(session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything opens a file, so that none takes the number of a
+  // standard stream that the caller closed.
+  host::TakeClosedStandardDescriptors();
+  int exitCode = Play(argc, argv);
+  std::string error;
+  if (!host::FlushStandardOutput(error)) return Fail(error, RunFailed);
+  return exitCode;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "host/files/printable.h"
 #include "vpc/machine.h"
 
 namespace host {
@@ -38,6 +39,34 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     start = end + 1;
   }
 }
+
+// A value as an error line quotes it.
+std::string Quoted(const std::string& value) { return "'" + Printable(value) + "'"; }
+
+// Seconds as digits with an optional fraction: no sign, space, exponent or
+// hexadecimal, as every other number.
+std::optional<double> ParseSeconds(const std::string& text) {
+  size_t digits = 0, point = text.find('.');
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == point) continue;
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    ++digits;
+  }
+  if (point == 0 || point + 1 == text.size() || digits == 0 || digits > 15) return std::nullopt;
+  // By hand rather than with strtod, which would follow the locale's point:
+  // the digits as a whole number, divided by an exact power of ten.
+  double seconds = 0, divisor = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == point) continue;
+    if (point != std::string::npos && i > point) divisor *= 10;
+    seconds = seconds * 10 + (text[i] - '0');
+  }
+  return seconds / divisor;
+}
+
+// A value given apart from its option that is itself an option, as in
+// --trace --headless: the option's value was forgotten.
+bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0 || value == "-h"; }
 
 }  // namespace
 
@@ -87,12 +116,13 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--clock",
        [&](const std::string& v) -> std::string {
          options.clock = vpc::ParseClockTime(v);
-         return options.clock ? "" : "bad --clock value '" + v + "': expected HH:MM:SS.hh (24 h)";
+         return options.clock ? "" : "bad --clock value " + Quoted(v) + ": expected HH:MM:SS.hh (24 h)";
        }},
       {"--keys",
        [&](const std::string& v) -> std::string {
          auto keys = ParseKeyList(v);
-         if (!keys) return "bad --keys value '" + v + "': expected N:KEY,... with KEY 0xSSCC or a key name";
+         if (!keys)
+           return "bad --keys value " + Quoted(v) + ": expected N:KEY,... with KEY 0xSSCC or a key name";
          options.keys.insert(options.keys.end(), keys->begin(), keys->end());
          return "";
        }},
@@ -100,7 +130,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
        [&](const std::string& v) -> std::string {
          auto kb = ParseNumber<uint32_t>(v);
          if (!kb || *kb > vpc::Machine::MaxFreeMemoryKb) {
-           return "bad --memory value '" + v + "': expected 0 to " +
+           return "bad --memory value " + Quoted(v) + ": expected 0 to " +
                   std::to_string(vpc::Machine::MaxFreeMemoryKb) + " (KB)";
          }
          options.memoryKb = *kb;
@@ -118,7 +148,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
          std::optional<uint32_t> image;
          if (colon != std::string::npos) image = ParseNumber<uint32_t>(v.substr(0, colon));
          if (!image || *image == 0 || colon + 1 >= v.size()) {
-           return "bad --shot value '" + v + "': expected N:FILE with an image number N of 1 or more";
+           return "bad --shot value " + Quoted(v) + ": expected N:FILE with an image number N of 1 or more";
          }
          options.shots.push_back({*image, v.substr(colon + 1)});
          return "";
@@ -126,7 +156,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--scale",
        [&](const std::string& v) -> std::string {
          auto scale = ParseNumber<int>(v);
-         if (!scale || *scale < 1 || *scale > 16) return "bad --scale value '" + v + "': expected 1 to 16";
+         if (!scale || *scale < 1 || *scale > 16)
+           return "bad --scale value " + Quoted(v) + ": expected 1 to 16";
          options.scale = *scale;
          return "";
        }},
@@ -137,25 +168,24 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
          } else if (v == "host") {
            options.pacing = Pacing::Host;
          } else {
-           return "bad --pacing value '" + v + "': expected vga or host";
+           return "bad --pacing value " + Quoted(v) + ": expected vga or host";
          }
          return "";
        }},
       {"--linger",
        [&](const std::string& v) -> std::string {
-         char* end = nullptr;
-         double seconds = v.empty() ? -1 : std::strtod(v.c_str(), &end);
-         if (v.empty() || end != v.c_str() + v.size() || !(seconds >= 0) || seconds > 86400) {
-           return "bad --linger value '" + v + "': expected seconds from 0 to 86400";
+         std::optional<double> seconds = ParseSeconds(v);
+         if (!seconds || *seconds > 86400) {
+           return "bad --linger value " + Quoted(v) + ": expected seconds from 0 to 86400";
          }
-         options.lingerSeconds = seconds;
+         options.lingerSeconds = *seconds;
          return "";
        }},
       {"--hold",
        [&](const std::string& v) -> std::string {
          auto image = ParseNumber<uint32_t>(v);
          if (!image || *image == 0)
-           return "bad --hold value '" + v + "': expected an image number of 1 or more";
+           return "bad --hold value " + Quoted(v) + ": expected an image number of 1 or more";
          options.holdImage = *image;
          return "";
        }},
@@ -169,14 +199,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
        [&](const std::string& v) -> std::string {
          auto scale = ParseNumber<int>(v);
          if (!scale || *scale < 1 || *scale > 8)
-           return "bad --record-scale value '" + v + "': expected 1 to 8";
+           return "bad --record-scale value " + Quoted(v) + ": expected 1 to 8";
          options.recordScale = *scale;
          return "";
        }},
       {"--crf",
        [&](const std::string& v) -> std::string {
          auto crf = ParseNumber<int>(v);
-         if (!crf || *crf > 51) return "bad --crf value '" + v + "': expected 0 to 51";
+         if (!crf || *crf > 51) return "bad --crf value " + Quoted(v) + ": expected 0 to 51";
          options.crf = *crf;
          return "";
        }},
@@ -202,14 +232,16 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       std::string value;
       if (inlineValue) {
         value = *inlineValue;
-      } else if (i + 1 < arguments.size()) {
+      } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
         value = arguments[++i];
+      } else if (i + 1 < arguments.size()) {
+        return fail("option " + name + " needs a value, not the option " + Quoted(arguments[i + 1]));
       } else {
         return fail("option " + name + " needs a value");
       }
       if (std::string error = parser->second(value); !error.empty()) return fail(error);
     } else {
-      return fail("unknown option '" + arguments[i] + "' (see loader --help)");
+      return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
     }
   }
   if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");

@@ -11,7 +11,8 @@
 
 namespace host {
 
-// Nothing, with a one-line reason, when a recording's name is refused.
+// Nothing, with a one-line reason, when a recording's name is refused or
+// two outputs name one file.
 std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options& options, std::string& error);
 
 }  // namespace host

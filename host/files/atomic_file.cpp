@@ -1,110 +1,79 @@
 #include "host/files/atomic_file.h"
 
-#include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+
+#include "host/files/printable.h"
+#include "host/files/temporaries.h"
 
 namespace host {
 
-namespace {
-
-std::string TemporaryName(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return path;
-  return path + ".part" + std::to_string(::getpid());
-}
-
-// The temporary files still open, in fixed slots, so that a signal
-// handler can remove them without taking a lock or allocating.
-constexpr int Slots = 32;
-constexpr size_t PathRoom = 4096;
-char partialPaths[Slots][PathRoom];
-std::atomic<bool> partialUsed[Slots];
-
-void Remember(const std::string& path) {
-  if (path.size() >= PathRoom) return;
-  for (int i = 0; i < Slots; ++i) {
-    bool expected = false;
-    if (partialUsed[i].load() || !partialUsed[i].compare_exchange_strong(expected, true)) continue;
-    std::memcpy(partialPaths[i], path.c_str(), path.size() + 1);
-    return;
-  }
-}
-
-void Forget(const std::string& path) {
-  for (int i = 0; i < Slots; ++i) {
-    if (partialUsed[i].load() && path == partialPaths[i]) {
-      partialPaths[i][0] = '\0';
-      partialUsed[i] = false;
-    }
-  }
-}
-
-void OnTerminatingSignal(int signal) {
-  RemovePartialFiles();
-  std::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-}  // namespace
-
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(TemporaryName(path_)) {}
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() {
   if (stream_ != nullptr) std::fclose(stream_);
-  if (!committed_ && temporary_ != path_) std::remove(temporary_.c_str());
-  Forget(temporary_);
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!committed_ && !temporary_.empty() && temporary_ != path_) RemoveTemporary(temporary_);
 }
 
-void AtomicFile::Reserve() {
-  if (temporary_ != path_) Remember(temporary_);
+bool AtomicFile::Failed(int reason, std::string& error) const {
+  error = "cannot write " + Printable(path_) + ": " + std::strerror(reason);
+  return false;
 }
 
-bool AtomicFile::Open(std::string& error) {
-  Reserve();
-  stream_ = std::fopen(temporary_.c_str(), "wb");
-  if (stream_ == nullptr) {
-    error = "cannot write " + path_ + ": " + std::strerror(errno);
-    return false;
+bool AtomicFile::Reserve(std::string& error) {
+  struct stat target {};
+  bool exists = ::stat(path_.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) {
+    temporary_ = path_;
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } else {
+    descriptor_ = CreateTemporaryFile(path_, temporary_);
+    // The file it replaces keeps its permissions.
+    if (descriptor_ >= 0 && exists) ::fchmod(descriptor_, target.st_mode & 0777);
+  }
+  if (descriptor_ < 0) return Failed(errno, error);
+  libraryPath_ = temporary_;
+  std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
+  struct stat viaProc {};
+  struct stat opened {};
+  if (::stat(own.c_str(), &viaProc) == 0 && ::fstat(descriptor_, &opened) == 0 &&
+      viaProc.st_ino == opened.st_ino && viaProc.st_dev == opened.st_dev) {
+    libraryPath_ = own;
   }
   return true;
 }
 
-void RemovePartialFiles() {
-  for (int i = 0; i < Slots; ++i) {
-    if (partialUsed[i].load() && partialPaths[i][0] != '\0') ::unlink(partialPaths[i]);
-  }
-}
-
-void RemovePartialFilesOnSignals() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnTerminatingSignal);
+bool AtomicFile::Open(std::string& error) {
+  if (!Reserve(error)) return false;
+  stream_ = ::fdopen(descriptor_, "wb");
+  if (stream_ == nullptr) return Failed(errno, error);
+  descriptor_ = -1;  // the stream's now
+  return true;
 }
 
 bool AtomicFile::Commit(std::string& error) {
   bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
-  int savedErrno = errno;
+  int reason = errno;
   if (std::fclose(stream_) != 0 && ok) {
     ok = false;
-    savedErrno = errno;
+    reason = errno;
   }
   stream_ = nullptr;
-  if (!ok) {
-    error = "cannot write " + path_ + ": " + std::strerror(savedErrno);
-    return false;
-  }
+  if (!ok) return Failed(reason, error);
   return CommitWritten(error);
 }
 
 bool AtomicFile::CommitWritten(std::string& error) {
-  if (temporary_ != path_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = "cannot write " + path_ + ": " + std::strerror(errno);
-    return false;
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+    descriptor_ = -1;
   }
+  if (temporary_ != path_ && !KeepTemporary(temporary_, path_)) return Failed(errno, error);
   committed_ = true;
   return true;
 }

@@ -1,6 +1,7 @@
 // An output file that appears under its name only when it is complete: it
-// is written under a temporary name beside the target and renamed at the end,
-// so a failed run leaves nothing half-written behind. A target that exists
+// is written under a temporary name beside the target (see temporaries.h)
+// and renamed at the end, so a failed run leaves nothing half-written
+// behind, and a file that it replaces keeps its mode. A target that exists
 // and is no regular file (a device such as /dev/null or /dev/full) is
 // written directly.
 #pragma once
@@ -13,7 +14,7 @@ namespace host {
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path);
-  ~AtomicFile();  // removes the temporary file unless Commit succeeded
+  ~AtomicFile();  // removes the temporary file unless it was committed
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
@@ -22,27 +23,27 @@ class AtomicFile {
   std::FILE* Stream() { return stream_; }
   // Flushes, closes and renames; false with a reason on any write error.
   bool Commit(std::string& error);
-  // For a file that a library writes by name under TemporaryPath() itself:
-  // Reserve before it starts, CommitWritten once it has closed the file.
-  void Reserve();
+
+  // For a file that a library writes by name itself: Reserve creates the
+  // temporary file, the library opens TemporaryPath(), and CommitWritten
+  // renames it once the library has closed it.
+  bool Reserve(std::string& error);
   bool CommitWritten(std::string& error);
   const std::string& Path() const { return path_; }
-  const std::string& TemporaryPath() const { return temporary_; }
+  // A name that reaches the file Reserve created, even if someone replaced
+  // its name in the folder since (on Linux, its descriptor's name in /proc).
+  const std::string& TemporaryPath() const { return libraryPath_; }
 
  private:
+  bool Failed(int reason, std::string& error) const;
+
   std::string path_;
-  std::string temporary_;
+  std::string temporary_;  // path_ itself when it is written directly
+  std::string libraryPath_;
+  int descriptor_ = -1;
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
 };
-
-// Removes every temporary file still open, for an exit that cannot unwind
-// (the window closed in the middle of the show). Safe in a signal handler.
-void RemovePartialFiles();
-
-// SIGINT, SIGTERM and SIGHUP remove the temporary files, then end the
-// process as the signal would have.
-void RemovePartialFilesOnSignals();
 
 // Whether a file could be created at path, tried by creating and removing a
 // temporary file beside it.

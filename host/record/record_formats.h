@@ -8,9 +8,9 @@
 
 namespace host {
 
-// A name with one %d (flags and width allowed, as %05d): every image as an
-// indexed PNG exactly as --shot writes it, numbered from 1.
-std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options, std::string& error);
+// A name with one %d (see record_name.h): every image as an indexed PNG
+// exactly as --shot writes it, numbered from 1.
+std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options);
 std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options);
 std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options);
 

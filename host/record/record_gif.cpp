@@ -13,11 +13,12 @@
 #include <cstring>
 
 #include "host/files/atomic_file.h"
+#include "host/files/printable.h"
 #include "host/picture/png_file.h"
-#include "host/record/record_formats.h"
 #include "host/picture/sharp_scaler.h"
-#include "host/record/shots.h"
 #include "host/picture/viewport.h"
+#include "host/record/record_formats.h"
+#include "host/record/shots.h"
 
 namespace host {
 
@@ -103,7 +104,7 @@ class GifRecorder : public Recorder {
     int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
     if (closed == GIF_ERROR) {
-      error = "cannot write " + file_.Path() + ": " +
+      error = "cannot write " + Printable(file_.Path()) + ": " +
               (output_.error != 0 ? std::strerror(output_.error) : GifErrorString(code));
       return false;
     }
@@ -118,7 +119,7 @@ class GifRecorder : public Recorder {
     std::string reason = output_.error != 0 ? std::strerror(output_.error)
                          : !what.empty()    ? what
                                             : GifErrorString(gif_ != nullptr ? gif_->Error : 0);
-    error = "cannot write " + file_.Path() + ": " + reason;
+    error = "cannot write " + Printable(file_.Path()) + ": " + reason;
     return false;
   }
 

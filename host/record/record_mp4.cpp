@@ -41,8 +41,8 @@ class Mp4Recorder : public Recorder {
     // FFmpeg and x264 would talk on standard error; the recorder says what
     // went wrong itself, in one line.
     av_log_set_level(AV_LOG_QUIET);
+    if (!file_.Reserve(error)) return false;
     const std::string& path = file_.TemporaryPath();
-    file_.Reserve();
     int code = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
     if (code < 0) return Fail(code, error);
     // The stream's parameters come from an encoder set up as every segment's is.

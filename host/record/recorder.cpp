@@ -1,26 +1,18 @@
 #include "host/record/recorder.h"
 
 #include "host/record/record_formats.h"
+#include "host/record/record_name.h"
 
 namespace host {
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() &&
-         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-}  // namespace
-
 std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, std::string& error) {
-  if (options.path.find('%') != std::string::npos) {
-    return MakePngSequenceRecorder(options, error);
+  std::optional<RecordFormat> format = RecordFormatOf(options.path, error);
+  if (!format) return nullptr;
+  switch (*format) {
+    case RecordFormat::PngSequence: return MakePngSequenceRecorder(options);
+    case RecordFormat::Mp4: return MakeMp4Recorder(options);
+    case RecordFormat::Gif: return MakeGifRecorder(options);
   }
-  if (EndsWith(options.path, ".mp4")) return MakeMp4Recorder(options);
-  if (EndsWith(options.path, ".gif")) return MakeGifRecorder(options);
-  error = "cannot record to '" + options.path +
-          "': the name must end in .mp4 or .gif, or hold %d for a PNG sequence (frames/%05d.png)";
   return nullptr;
 }
 

@@ -21,11 +21,13 @@ class ShotWriter : public RunOutput {
   bool Open(std::string& error) override;
   // Throws OutputError when the shot cannot be written.
   void OnImage(vpc::Machine& machine, uint32_t image) override;
+  // False with a reason when the run ended before the image came.
   bool Finish(const vpc::Machine& machine, int exitCode, std::string& error) override;
 
  private:
   uint32_t image_;
   std::string path_;
+  bool written_ = false;
 };
 
 }  // namespace host

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "host/files/atomic_file.h"
+#include "host/files/termination.h"
 
 namespace host {
 
@@ -23,13 +23,6 @@ struct TerminalState {
 TerminalState terminal;
 
 const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
-void OnFatalSignal(int signal) {
-  RestoreTerminal();
-  RemovePartialFiles();
-  std::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
 
 void OnResize(int) { terminal.resized = 1; }
 
@@ -53,9 +46,7 @@ void EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   terminal.raw = 1;
-  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    std::signal(s, OnFatalSignal);
-  }
+  RestoreOnSignals(RestoreTerminal);
   std::signal(SIGWINCH, OnResize);
   std::atexit(RestoreTerminal);
   // The alternate screen, no cursor, cleared.

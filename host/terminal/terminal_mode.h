@@ -8,8 +8,9 @@
 namespace host {
 
 // Raw mode, no echo, Ctrl+C as a byte of its own, on the alternate screen
-// with the cursor hidden; from here on, fatal signals restore the terminal
-// and remove partial files before they end the process.
+// with the cursor hidden; from here on, the signals that end the process
+// and crashes restore the terminal and remove partial files first (see
+// host/files/termination.h).
 void EnterRawMode();
 // Puts the terminal back as it was; safe to call more than once.
 void RestoreTerminal();

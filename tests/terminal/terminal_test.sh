@@ -38,6 +38,14 @@ start "$loader --terminal --clock 12:34:56.78 --hold 101"
 sleep 4
 cells=$(pane | tr -d ' \n' | wc -m)
 check "the held logo fills the picture region ($cells cells drawn)" test "$cells" -gt 400
+# The held image is left with q, or with Ctrl+C (a byte of its own in raw mode).
+tmux_ send-keys -t t q
+check "q leaves the held image" wait_for "EXIT=" 5
+check "cooked mode after the hold" grep -q -E '(^| )icanon' "$work/stty"
+start "$loader --terminal --clock 12:34:56.78 --hold 101"
+sleep 3
+tmux_ send-keys -t t C-c
+check "Ctrl+C leaves the held image" wait_for "EXIT=" 5
 
 # A whole run: the closing lines stay in the terminal, the exit code is 0,
 # and the line discipline is back in cooked mode.
@@ -65,15 +73,20 @@ tmux_ send-keys -t t C-c
 check "the second one ends it at once" wait_for "EXIT=255" 3
 check "without the closing lines" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q 'Enjoy your stay'"
 
-# SIGTERM in the middle of the show leaves the terminal usable.
-start "$loader --terminal --clock 12:34:56.78"
-sleep 2
-# Only the loader itself: tmux's own command line names it too.
-pkill -TERM -f -- "^$loader --terminal" || true
-wait_for "EXIT=" 10 >/dev/null
-check "the cursor is visible" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
-check "the alternate screen is left" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
-check "cooked mode after SIGTERM" grep -q -E '(^| )icanon' "$work/stty"
+# A signal in the middle of the show leaves the terminal usable and no
+# partial file.
+for signal in TERM PIPE; do
+  rm -f "$work"/t*
+  start "$loader --terminal --clock 12:34:56.78 --trace $work/t"
+  sleep 2
+  # Only the loader itself: tmux's own command line names it too.
+  pkill -"$signal" -f -- "^$loader --terminal" || true
+  wait_for "EXIT=" 10 >/dev/null
+  check "the cursor is visible after SIG$signal" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
+  check "the alternate screen is left after SIG$signal" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
+  check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
+  check "no partial trace after SIG$signal" test -z "$(ls "$work" | grep '^t')"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,180 @@
+#include "host/files/temporaries.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// A slot is free, being filled (its name is not to be trusted yet), or
+// holds a temporary that exists.
+enum SlotState : int { Free, Filling, Held };
+
+struct Slot {
+  std::atomic<int> state{Free};
+  bool folder = false;
+  char name[4096];
+};
+constexpr int Slots = 64;
+Slot slots[Slots];
+
+// Signals wait while a slot changes, so that a handler never sees a
+// temporary that exists but is not remembered, or one remembered that
+// someone else may have created.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
+std::string RandomLetters() {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[10];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Without the kernel's randomness the exclusive creation still holds;
+    // the name is only easier to guess.
+    static std::atomic<uint64_t> counter{0};
+    uint64_t mixed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (static_cast<uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(mixed >>= 6);
+  }
+  std::string out;
+  for (unsigned char b : bytes) out += letters[b % (sizeof letters - 1)];
+  return out;
+}
+
+Slot* Claim(const std::string& name, bool folder) {
+  if (name.size() >= sizeof slots[0].name) return nullptr;
+  for (Slot& slot : slots) {
+    int expected = Free;
+    if (!slot.state.compare_exchange_strong(expected, Filling)) continue;
+    slot.folder = folder;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    return &slot;
+  }
+  return nullptr;
+}
+
+Slot* Find(const std::string& name) {
+  for (Slot& slot : slots) {
+    if (slot.state.load() == Held && name == slot.name) return &slot;
+  }
+  return nullptr;
+}
+
+// Creates base.partXXXXXXXXXX with create(name), retrying while the name
+// is taken; the slot holds it once it exists. The name is left empty when
+// nothing was created, so that no one else's file is removed for it.
+template <typename Create>
+bool CreateRemembered(const std::string& base, bool folder, std::string& name, Create create) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = base + ".part" + RandomLetters();
+    SignalsHeld held;
+    Slot* slot = Claim(candidate, folder);
+    if (slot == nullptr) {
+      errno = candidate.size() >= sizeof slots[0].name ? ENAMETOOLONG : EMFILE;
+      break;
+    }
+    if (create(candidate.c_str())) {
+      slot->state = Held;
+      name = candidate;
+      return true;
+    }
+    int reason = errno;
+    slot->state = Free;
+    errno = reason;
+    if (reason != EEXIST) break;
+  }
+  name.clear();
+  return false;
+}
+
+// The files in a folder, then the folder; only system calls, for the
+// signal handler too.
+void RemoveFolder(const char* path) {
+  int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0) {
+    alignas(8) char buffer[4096];
+    for (;;) {
+      long bytes = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+      if (bytes <= 0) break;
+      for (long at = 0; at < bytes;) {
+        // struct linux_dirent64: inode, offset, record length, type, name.
+        unsigned short length;
+        std::memcpy(&length, buffer + at + 16, sizeof length);
+        const char* entry = buffer + at + 19;
+        if (std::strcmp(entry, ".") != 0 && std::strcmp(entry, "..") != 0) ::unlinkat(folder, entry, 0);
+        at += length;
+      }
+    }
+    ::close(folder);
+  }
+  ::rmdir(path);
+}
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& base, std::string& name) {
+  int descriptor = -1;
+  bool created = CreateRemembered(base, false, name, [&](const char* path) {
+    descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return descriptor >= 0;
+  });
+  return created ? descriptor : -1;
+}
+
+bool CreateTemporaryFolder(const std::string& base, std::string& name) {
+  return CreateRemembered(base, true, name, [](const char* path) { return ::mkdir(path, 0777) == 0; });
+}
+
+bool KeepTemporary(const std::string& name, const std::string& target) {
+  SignalsHeld held;
+  if (std::rename(name.c_str(), target.c_str()) != 0) return false;
+  if (Slot* slot = Find(name)) slot->state = Free;
+  return true;
+}
+
+void RemoveTemporary(const std::string& name) {
+  SignalsHeld held;
+  Slot* slot = Find(name);
+  if (slot != nullptr && slot->folder) {
+    RemoveFolder(name.c_str());
+  } else {
+    ::unlink(name.c_str());
+  }
+  if (slot != nullptr) slot->state = Free;
+}
+
+void RemovePartialFiles() {
+  // The files first: a file being written may lie in a temporary folder.
+  for (bool folders : {false, true}) {
+    for (Slot& slot : slots) {
+      if (slot.state.load() != Held || slot.folder != folders) continue;
+      if (folders) {
+        RemoveFolder(slot.name);
+      } else {
+        ::unlink(slot.name);
+      }
+    }
+  }
+}
+
+}  // namespace host

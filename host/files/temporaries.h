@@ -1,0 +1,32 @@
+// The temporary files and folders that outputs are written into before they
+// take their names: created beside their targets under names that no one
+// can guess, never through a link that someone planted, and remembered in
+// fixed slots so that a signal handler can remove them without taking a
+// lock or allocating.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Creates base + ".part" and random letters as a new file, open for writing
+// (mode 0666 less the umask); its descriptor, with the name in name, or -1
+// with errno set.
+int CreateTemporaryFile(const std::string& base, std::string& name);
+
+// Creates base + ".part" and random letters as a new folder (mode 0777 less
+// the umask); false with errno set.
+bool CreateTemporaryFolder(const std::string& base, std::string& name);
+
+// Renames a temporary file to its target; from then on it is kept. False
+// with errno set.
+bool KeepTemporary(const std::string& name, const std::string& target);
+
+// Removes a temporary file, or a temporary folder with the files in it.
+void RemoveTemporary(const std::string& name);
+
+// Removes every temporary file and folder still there, for an end that
+// cannot unwind. Safe in a signal handler.
+void RemovePartialFiles();
+
+}  // namespace host
