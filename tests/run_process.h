@@ -39,7 +39,8 @@ inline std::string TempDir() {
 // A loader started in the background, its output going to files.
 struct RunningLoader {
   pid_t pid = -1;
-  std::string workingDir;  // where it runs, when set before it starts; else the test's own
+  std::string binary = LOADER_BINARY;  // another copy of the command, when set before it starts
+  std::string workingDir;              // where it runs, when set before it starts; else the test's own
   std::string dir, outPath, errPath;
   std::string Err() const { return ReadFile(errPath); }
   // Waits until standard error holds the text; false after the timeout.
@@ -85,7 +86,7 @@ inline void StartLoader(RunningLoader& running, const std::vector<std::string>& 
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!running.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, running.workingDir.c_str());
-  std::vector<std::string> argStore = {LOADER_BINARY};
+  std::vector<std::string> argStore = {running.binary};
   argStore.insert(argStore.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());

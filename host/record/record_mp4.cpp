@@ -13,7 +13,7 @@ extern "C" {
 #include "host/picture/sharp_scaler.h"
 #include "host/picture/viewport.h"
 #include "host/record/mp4_segment.h"
-#include "host/record/record_formats.h"
+#include "host/record/record_mp4.h"
 #include "host/record/shots.h"
 
 namespace host {
@@ -139,7 +139,7 @@ class Mp4Recorder : public Recorder {
 
 }  // namespace
 
-std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options) {
+std::unique_ptr<Recorder> NewMp4Recorder(const RecordOptions& options) {
   return std::make_unique<Mp4Recorder>(options);
 }
 

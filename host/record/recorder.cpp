@@ -17,7 +17,7 @@ std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, std::string
   if (options.path.find('%') != std::string::npos) {
     return MakePngSequenceRecorder(options, error);
   }
-  if (EndsWith(options.path, ".mp4")) return MakeMp4Recorder(options);
+  if (EndsWith(options.path, ".mp4")) return MakeMp4Recorder(options, error);
   if (EndsWith(options.path, ".gif")) return MakeGifRecorder(options);
   error = "cannot record to '" + options.path +
           "': the name must end in .mp4 or .gif, or hold %d for a PNG sequence (frames/%05d.png)";
