@@ -1,6 +1,6 @@
 #include "host/record/trace.h"
 
-#include <zlib.h>
+#include <isa-l/crc.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -17,13 +17,16 @@ std::string Hex(uint32_t value, int digits) {
 
 }  // namespace
 
+// ISA-L's reflected CRC-32 gives zlib's values; it picks the widest
+// carry-less multiplication the processor has (about four times the speed
+// of libdeflate's), and the screen's CRC is most of what a trace costs.
 uint32_t ScreenCrc(const vpc::Machine& machine) {
-  return static_cast<uint32_t>(crc32(0, machine.Screen(), vpc::GraphicsBytes));
+  return crc32_gzip_refl(0, machine.Screen(), vpc::GraphicsBytes);
 }
 
 uint32_t DacCrc(const vpc::Machine& machine) {
   const auto& dac = machine.DacEntries();
-  return static_cast<uint32_t>(crc32(0, dac.data(), static_cast<uInt>(dac.size())));
+  return crc32_gzip_refl(0, dac.data(), dac.size());
 }
 
 void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {
