@@ -28,7 +28,8 @@ void* ModuleEntry(const std::string& name, const char* entry, std::string& error
   const std::string folder = CommandFolder();
   const std::string beside = folder + "/" + file;
   const std::string installed = folder + "/../lib/loader/" + file;
-  const std::string& path = Exists(beside) || !Exists(installed) ? beside : installed;
+  std::string path = beside;
+  if (!Exists(path)) path = installed;
   if (!Exists(path)) {
     error = "the module " + file + " is neither beside the command in " + folder + " nor in " + folder +
             "/../lib/loader";
@@ -36,7 +37,8 @@ void* ModuleEntry(const std::string& name, const char* entry, std::string& error
   }
   // Every symbol is bound now, so that a module that does not fit the
   // command fails here, in one line, rather than in the middle of the show.
-  // A module already open is opened again only as a count.
+  // It stays open for the rest of the process; opening it again only
+  // counts up its references.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = ::dlerror();
