@@ -13,9 +13,9 @@ export BENCH_VALUES=$values
 kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null | sed -n '/^| kernel /,$p')
 {
   "$bench_build/bench/show_bench"
-  /usr/bin/time -f "%M" -o "$values.rss" "$bench_build/loader" --headless --clock 12:34:56.78 >/dev/null
-  awk '{ printf "| peak memory of a headless show | %.1f MB (aim: 16 MB or less) |\n", $1 / 1024 }' "$values.rss"
-  rm -f "$values.rss"
+  # The command as a user runs it: whole processes and their peak memory.
+  bench/process_bench.sh "$bench_build/loader" "$bench_build"
+  bench/memory_bench.sh "$bench_build/loader"
   bench/window_bench.sh "$release_build/loader"
   bench/window_bench.sh "$release_build/loader" --pacing host
   bench/dosbox_bench.sh "$release_build/LOADER.COM"

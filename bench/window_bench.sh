@@ -30,7 +30,7 @@ awk -v wall_start="$start" -v wall_end="$end" -v values="${BENCH_VALUES:-}" \
     wall = wall_end - wall_start
     expected = images * 0.014268
     server = server_ticks / ticks_per_second
-    printf "| window under Xvfb (%s) | %d images in %.3f s against %.3f s expected: %+.2f %%; CPU %.2f s of %.2f s wall: %.1f %% (aim: under 5 %%); peak memory %.1f MB; the X server meanwhile %.1f %% |\n",
+    printf "| window under Xvfb (%s) | %d images in %.3f s against %.3f s expected: %+.2f %%; CPU %.2f s of %.2f s wall: %.1f %% (aim: under 5 %%); peak memory %.1f MB (aim: 40 MB or less); the X server meanwhile %.1f %% |\n",
            mode, images, seconds, expected, (seconds / expected - 1) * 100, cpu, wall, cpu / wall * 100, rss / 1024, server / wall * 100
     if (values != "" && mode ~ /pacing vga/) {
       printf "window_cpu_percent=%.2f\nwindow_rss_kb=%d\n", cpu / wall * 100, rss >> values

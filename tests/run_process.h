@@ -54,10 +54,12 @@ inline std::string TempDir() {
 // A loader started in the background, its output going to files.
 struct RunningLoader {
   pid_t pid = -1;
-  // Set before it starts: where it runs (else the test's own folder), where
-  // its standard output goes (else a file of its own), the standard
-  // descriptors it starts without, the signals it starts with ignored, and
-  // a command it runs under (the loader's command line is appended).
+  // Set before it starts: which copy of the command runs (else the build's),
+  // where it runs (else the test's own folder), where its standard output
+  // goes (else a file of its own), the standard descriptors it starts
+  // without, the signals it starts with ignored, and a command it runs
+  // under (the loader's command line is appended).
+  std::string binary = LOADER_BINARY;
   std::string workingDir;
   std::string standardOutput;
   std::vector<int> closedDescriptors;
@@ -127,7 +129,7 @@ inline void StartLoader(RunningLoader& running, const std::vector<std::string>& 
   for (int descriptor : running.closedDescriptors) posix_spawn_file_actions_addclose(&actions, descriptor);
   if (!running.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, running.workingDir.c_str());
   std::vector<std::string> argStore = running.wrapper;
-  argStore.push_back(LOADER_BINARY);
+  argStore.push_back(running.binary);
   argStore.insert(argStore.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());

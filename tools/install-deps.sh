@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
-  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev)
 web=(emscripten node-acorn)
 fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/front_ends.h"
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
 #include "host/cli/run_outputs.h"
@@ -12,8 +13,6 @@
 #include "host/files/termination.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
-#include "host/terminal/terminal_player.h"
-#include "host/window/window_player.h"
 
 namespace {
 
@@ -60,13 +59,13 @@ int Play(int argc, char** argv) {
   for (auto& output : *outputs) session.AddOutput(*output);
   if (!session.Prepare(error)) return Fail(error, BadUsage);
 
-  if (options.terminal) return host::PlayInTerminal(session, options);
+  if (options.terminal) return host::PlayInTerminalModule(session, options);
   if (!options.headless) {
     std::string noWindow;
-    if (std::optional<int> exitCode = host::PlayInWindow(session, options, noWindow)) return *exitCode;
+    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) return *exitCode;
     if (host::TerminalAvailable()) {
       std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
-      return host::PlayInTerminal(session, options);
+      return host::PlayInTerminalModule(session, options);
     }
     if (options.holdImage != 0)
       return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);

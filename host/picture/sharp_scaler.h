@@ -33,13 +33,17 @@ class SharpScaler {
   const std::vector<std::pair<int, int>>& Scale(const uint8_t* indices, const uint32_t* colours,
                                                 uint32_t* destination, int pitch);
 
- private:
+  // What each output pixel of one axis samples: the scaler blends across
+  // with the columns' taps, then down with the rows'. For a single still,
+  // sampling each pixel so gives the same colours without the buffers.
   struct Tap {
     int first;        // source index
     int second;       // source index; equal to first where no blend is needed
     uint32_t weight;  // of second, 0 to 256
   };
   static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
+
+ private:
   enum class Kind { Colours, Indices };
   // Readies a call; true when everything is to be drawn.
   bool StartCall(Kind kind);

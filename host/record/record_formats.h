@@ -12,7 +12,9 @@ namespace host {
 // exactly as --shot writes it, numbered from 1.
 std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options);
 std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options);
-std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options);
+// From the module loader-mp4.so: nothing, with a one-line reason, when it
+// cannot be opened.
+std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options, std::string& error);
 
 // The times at which frames start, in hundredths of a second: image n at
 // (n - 1) x 14.268 ms, rounded to the nearest hundredth.

@@ -134,32 +134,43 @@ class GifRecorder : public Recorder {
     return out;
   }
 
-  // A picture of another size (the text screen), drawn by the sharp scaler
-  // at the GIF's size and put back into its own palette.
+  // A picture of another size (the text screen) as the sharp scaler draws
+  // it at the GIF's size, put back into its own palette. Each pixel is
+  // sampled on its own with the scaler's taps: the scaler's buffers for a
+  // picture this large would be most of a GIF recording's memory.
   void Quantised(const Picture& picture, Frame& out) const {
-    std::vector<uint32_t> rgb, scaled(static_cast<size_t>(Width()) * Height());
-    ToRgb32(picture, rgb);
     Viewport v = FitViewport(Width(), Height(), picture.width, picture.height, true);
-    v.x = v.y = 0;
-    v.width = Width();
-    v.height = Height();
-    SharpScaler scaler;
-    scaler.Configure(picture.width, picture.height, v);
-    scaler.Scale(rgb.data(), scaled.data(), Width());
+    const auto columns = SharpScaler::Taps(picture.width, v.prescaleX, Width());
+    const auto rows = SharpScaler::Taps(picture.height, v.prescaleY, Height());
+    int entries = static_cast<int>(picture.palette.size() / 3);
+    uint32_t colours[256] = {};
+    for (int e = 0; e < entries && e < 256; ++e) {
+      colours[e] = static_cast<uint32_t>(picture.palette[e * 3] << 16 | picture.palette[e * 3 + 1] << 8 |
+                                         picture.palette[e * 3 + 2]);
+    }
+    auto at = [&](int row, int column) {
+      return colours[picture.pixels[static_cast<size_t>(row) * picture.width + column]];
+    };
     out.palette = picture.palette;
     out.palette.resize(768, 0);
-    int entries = static_cast<int>(picture.palette.size() / 3);
-    out.pixels.resize(scaled.size());
-    for (size_t i = 0; i < scaled.size(); ++i) {
-      int best = 0, bestDistance = 1 << 30;
-      for (int e = 0; e < entries; ++e) {
-        int dr = int(scaled[i] >> 16 & 0xFF) - picture.palette[e * 3];
-        int dg = int(scaled[i] >> 8 & 0xFF) - picture.palette[e * 3 + 1];
-        int db = int(scaled[i] & 0xFF) - picture.palette[e * 3 + 2];
-        int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) best = e, bestDistance = d;
+    out.pixels.resize(static_cast<size_t>(Width()) * Height());
+    for (int y = 0; y < Height(); ++y) {
+      const SharpScaler::Tap& r = rows[static_cast<size_t>(y)];
+      for (int x = 0; x < Width(); ++x) {
+        const SharpScaler::Tap& c = columns[static_cast<size_t>(x)];
+        uint32_t top = Blend(at(r.first, c.first), at(r.first, c.second), c.weight);
+        uint32_t bottom = Blend(at(r.second, c.first), at(r.second, c.second), c.weight);
+        uint32_t colour = Blend(top, bottom, r.weight);
+        int best = 0, bestDistance = 1 << 30;
+        for (int e = 0; e < entries; ++e) {
+          int dr = int(colour >> 16 & 0xFF) - picture.palette[e * 3];
+          int dg = int(colour >> 8 & 0xFF) - picture.palette[e * 3 + 1];
+          int db = int(colour & 0xFF) - picture.palette[e * 3 + 2];
+          int d = dr * dr + dg * dg + db * db;
+          if (d < bestDistance) best = e, bestDistance = d;
+        }
+        out.pixels[static_cast<size_t>(y) * Width() + x] = static_cast<uint8_t>(best);
       }
-      out.pixels[i] = static_cast<uint8_t>(best);
     }
   }
 

@@ -1,34 +1,37 @@
-// H.264 in MP4 through FFmpeg's libraries, encoded in segments that each
-// begin with a key frame.
+// H.264 in MP4 through FFmpeg's libraries. Each image is encoded as it
+// comes, by one encoder with a few frame threads of its own, and each
+// packet is written as it is made: the recording's memory is the encoder's
+// and one picture's, however long the show. The show's own thread scales
+// and converts each picture while the frame threads encode the ones before.
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <thread>
 
 #include "host/files/atomic_file.h"
-#include "host/picture/sharp_scaler.h"
 #include "host/picture/viewport.h"
-#include "host/record/mp4_segment.h"
-#include "host/record/record_formats.h"
+#include "host/record/h264_encoder.h"
+#include "host/record/record_mp4.h"
 #include "host/record/shots.h"
 
 namespace host {
 
 namespace {
 
-// The images are kept as they come, and encoded at the end in segments
-// side by side, one encoder each, each segment starting with a key frame:
-// a single encoder cannot use the machine's cores on a picture this small.
+// Frame threads: each costs about 9 MB at 1280 x 960. Four keep a
+// recording at the default scale under 100 MB and under a twentieth of the
+// show's playing time; more trade memory for a little speed, until the
+// show's own thread that feeds them is the limit.
+int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
+
 class Mp4Recorder : public Recorder {
  public:
   explicit Mp4Recorder(const RecordOptions& options)
       : file_(options.path),
-        options_(options),
-        size_(ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)) {}
+        encoder_(options, ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)),
+        write_([this](AVPacket* packet, std::string& error) { return Write(packet, error); }) {}
 
   ~Mp4Recorder() override {
     if (format_ != nullptr) {
@@ -45,101 +48,70 @@ class Mp4Recorder : public Recorder {
     const std::string& path = file_.TemporaryPath();
     int code = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
     if (code < 0) return Fail(code, error);
-    // The stream's parameters come from an encoder set up as every segment's is.
-    SegmentEncoder probe(options_, size_);
-    if (!probe.Open(1, (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error)) return false;
-    stream_ = avformat_new_stream(format_, nullptr);
-    avcodec_parameters_from_context(stream_->codecpar, probe.Codec());
-    stream_->time_base = probe.Codec()->time_base;
-    stream_->avg_frame_rate = probe.Codec()->framerate;
-    stream_->r_frame_rate = probe.Codec()->framerate;
-    if ((code = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-      error = "cannot write " + file_.Path() + ": " + AvError(code);
+    if (!encoder_.Open(EncoderThreads(), (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error)) {
       return false;
     }
+    stream_ = avformat_new_stream(format_, nullptr);
+    avcodec_parameters_from_context(stream_->codecpar, encoder_.Codec());
+    stream_->time_base = encoder_.Codec()->time_base;
+    stream_->avg_frame_rate = encoder_.Codec()->framerate;
+    stream_->r_frame_rate = encoder_.Codec()->framerate;
+    if ((code = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return WriteFailed(code, error);
     if ((code = avformat_write_header(format_, nullptr)) < 0) return Fail(code, error);
     return true;
   }
 
   void OnImage(vpc::Machine& machine, uint32_t /*image*/) override {
-    images_.emplace_back();
-    GraphicsPicture(machine.Screen(), machine.DacEntries(), images_.back());
+    GraphicsPicture(machine.Screen(), machine.DacEntries(), picture_);
+    std::string error;
+    if (!encoder_.Encode(picture_, frames_++, write_, error)) throw OutputError(error);
   }
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
-    Picture still;
-    ClosingPicture(machine, still);
-    size_t stillFrames = static_cast<size_t>(ClosingStillSeconds / SecondsPerImage + 0.5);
-    size_t total = images_.size() + stillFrames;
-    auto pictureAt = [&](size_t i) -> const Picture& { return i < images_.size() ? images_[i] : still; };
-    // Segments of whole key-frame intervals, as many as there are cores.
-    size_t workers = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 16));
-    size_t length = std::max<size_t>(70, (total + workers - 1) / workers);
-    std::vector<std::unique_ptr<SegmentEncoder>> segments;
-    std::vector<std::string> errors;
-    for (size_t first = 0; first < total; first += length)
-      segments.push_back(std::make_unique<SegmentEncoder>(options_, size_));
-    errors.resize(segments.size());
-    bool global = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-    std::vector<std::thread> threads;
-    for (size_t s = 0; s < segments.size(); ++s) {
-      threads.emplace_back([&, s] {
-        SegmentEncoder& encoder = *segments[s];
-        size_t first = s * length, last = std::min(total, first + length);
-        std::string& failure = errors[s];
-        if (!encoder.Open(1, global, failure)) return;
-        for (size_t i = first; i < last; ++i) {
-          if (!encoder.Encode(pictureAt(i), static_cast<int64_t>(i), i == first, failure)) return;
-        }
-        encoder.Flush(failure);
-      });
+    ClosingPicture(machine, picture_);
+    int stillFrames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
+    for (int i = 0; i < stillFrames; ++i) {
+      if (!encoder_.Encode(picture_, frames_++, write_, error)) return false;
     }
-    for (std::thread& t : threads) t.join();
-    for (const std::string& failure : errors) {
-      if (!failure.empty()) {
-        error = failure;
-        return false;
-      }
-    }
-    for (auto& segment : segments) {
-      for (AVPacket*& packet : segment->Packets()) {
-        av_packet_rescale_ts(packet, segment->Codec()->time_base, stream_->time_base);
-        packet->stream_index = stream_->index;
-        int code = av_interleaved_write_frame(format_, packet);
-        av_packet_free(&packet);
-        if (code < 0 || (format_->pb != nullptr && format_->pb->error < 0)) {
-          error = "cannot write " + file_.Path() + ": " + AvError(code < 0 ? code : format_->pb->error);
-          return false;
-        }
-      }
-      segment->Packets().clear();
-    }
+    if (!encoder_.Flush(write_, error)) return false;
     int code = av_write_trailer(format_);
     if (code < 0) return Fail(code, error);
-    if ((code = avio_closep(&format_->pb)) < 0) {
-      error = "cannot write " + file_.Path() + ": " + AvError(code);
-      return false;
-    }
+    if ((code = avio_closep(&format_->pb)) < 0) return WriteFailed(code, error);
     return file_.CommitWritten(error);
   }
 
  private:
+  bool Write(AVPacket* packet, std::string& error) {
+    av_packet_rescale_ts(packet, encoder_.Codec()->time_base, stream_->time_base);
+    packet->stream_index = stream_->index;
+    int code = av_interleaved_write_frame(format_, packet);
+    if (code < 0) return WriteFailed(code, error);
+    if (format_->pb != nullptr && format_->pb->error < 0) return WriteFailed(format_->pb->error, error);
+    return true;
+  }
+
   bool Fail(int code, std::string& error) {
     error = "cannot record " + file_.Path() + ": " + AvError(code);
     return false;
   }
 
+  bool WriteFailed(int code, std::string& error) {
+    error = "cannot write " + file_.Path() + ": " + AvError(code);
+    return false;
+  }
+
   AtomicFile file_;
-  RecordOptions options_;
-  Shape size_;
+  H264Encoder encoder_;
+  H264Encoder::PacketSink write_;
   AVFormatContext* format_ = nullptr;
   AVStream* stream_ = nullptr;
-  std::vector<Picture> images_;
+  Picture picture_;
+  int64_t frames_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options) {
+std::unique_ptr<Recorder> NewMp4Recorder(const RecordOptions& options) {
   return std::make_unique<Mp4Recorder>(options);
 }
 

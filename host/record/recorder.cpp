@@ -10,7 +10,7 @@ std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, std::string
   if (!format) return nullptr;
   switch (*format) {
     case RecordFormat::PngSequence: return MakePngSequenceRecorder(options);
-    case RecordFormat::Mp4: return MakeMp4Recorder(options);
+    case RecordFormat::Mp4: return MakeMp4Recorder(options, error);
     case RecordFormat::Gif: return MakeGifRecorder(options);
   }
   return nullptr;

@@ -1,7 +1,8 @@
 #include "host/record/trace.h"
 
-#include <zlib.h>
+#include <isa-l/crc.h>
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -15,15 +16,25 @@ std::string Hex(uint32_t value, int digits) {
   return text;
 }
 
+// Eight lower-case hex digits at out; the end of them.
+char* PutHex8(char* out, uint32_t value) {
+  static constexpr char digits[] = "0123456789abcdef";
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
+  return out;
+}
+
 }  // namespace
 
+// ISA-L's reflected CRC-32 gives zlib's values; it picks the widest
+// carry-less multiplication the processor has (about four times the speed
+// of libdeflate's), and the screen's CRC is most of what a trace costs.
 uint32_t ScreenCrc(const vpc::Machine& machine) {
-  return static_cast<uint32_t>(crc32(0, machine.Screen(), vpc::GraphicsBytes));
+  return crc32_gzip_refl(0, machine.Screen(), vpc::GraphicsBytes);
 }
 
 uint32_t DacCrc(const vpc::Machine& machine) {
   const auto& dac = machine.DacEntries();
-  return static_cast<uint32_t>(crc32(0, dac.data(), static_cast<uInt>(dac.size())));
+  return crc32_gzip_refl(0, dac.data(), dac.size());
 }
 
 void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {
@@ -32,9 +43,17 @@ void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {
   std::fprintf(file_.Stream(), "seed %s\n", Hex(seed, 8).c_str());
 }
 
+// Each image's line is put together by hand: printf's parsing of its three
+// parts was a quarter of what a trace costs beside the CRCs.
 void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
-  std::fprintf(file_.Stream(), "%" PRIu32 " %s %s\n", image, Hex(ScreenCrc(machine), 8).c_str(),
-               Hex(DacCrc(machine), 8).c_str());
+  char line[32];
+  char* end = std::to_chars(line, line + 10, image).ptr;
+  *end++ = ' ';
+  end = PutHex8(end, ScreenCrc(machine));
+  *end++ = ' ';
+  end = PutHex8(end, DacCrc(machine));
+  *end++ = '\n';
+  std::fwrite(line, 1, static_cast<size_t>(end - line), file_.Stream());
 }
 
 std::string EndRecords(const vpc::Machine& machine, int exitCode) {

@@ -11,7 +11,7 @@
 
 namespace host {
 
-// CRC-32 (zlib's) of the screen bytes and of the DAC's 768 bytes.
+// CRC-32 (zlib's values) of the screen bytes and of the DAC's 768 bytes.
 uint32_t ScreenCrc(const vpc::Machine& machine);
 uint32_t DacCrc(const vpc::Machine& machine);
 

@@ -109,8 +109,6 @@ void HoldUntilLeft(ChafaScreen& screen, const Picture& picture) {
 
 }  // namespace
 
-bool TerminalAvailable() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
-
 int PlayInTerminal(Session& session, const Options& options) {
   ChafaScreen screen;
   PacedTerminal paced(screen, options.holdImage);

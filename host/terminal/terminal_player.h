@@ -8,10 +8,10 @@
 
 namespace host {
 
-// Whether standard input and output are a terminal to play in.
-bool TerminalAvailable();
-
 // Plays the prepared session's whole show; the process's exit code.
 int PlayInTerminal(Session& session, const Options& options);
+
+// The name under which the module loader-terminal.so gives PlayInTerminal.
+inline constexpr char PlayInTerminalEntry[] = "LoaderPlayInTerminal";
 
 }  // namespace host

@@ -16,4 +16,7 @@ namespace host {
 // opened: the caller then plays the show another way.
 std::optional<int> PlayInWindow(Session& session, const Options& options, std::string& noWindow);
 
+// The name under which the module loader-window.so gives PlayInWindow.
+inline constexpr char PlayInWindowEntry[] = "LoaderPlayInWindow";
+
 }  // namespace host

@@ -1,0 +1,52 @@
+#include "host/cli/front_ends.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/modules/module.h"
+#include "host/terminal/terminal_player.h"
+#include "host/window/window_player.h"
+
+namespace host {
+
+namespace {
+
+constexpr int ModuleMissing = 1;
+
+// The display that SDL would open, if one is set.
+std::string DisplayName() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return std::string(variable) + "=" + value;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool TerminalAvailable() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
+std::optional<int> PlayInWindowModule(Session& session, const Options& options, std::string& noWindow) {
+  std::string reason;
+  auto* play = ModuleFunction<decltype(PlayInWindow)>("window", PlayInWindowEntry, reason);
+  if (play != nullptr) return play(session, options, noWindow);
+  std::string display = DisplayName();
+  if (display.empty()) {
+    noWindow = reason;
+    return std::nullopt;
+  }
+  std::fprintf(stderr, "loader: cannot open the window on %s: %s\n", display.c_str(), reason.c_str());
+  return ModuleMissing;
+}
+
+int PlayInTerminalModule(Session& session, const Options& options) {
+  std::string reason;
+  auto* play = ModuleFunction<decltype(PlayInTerminal)>("terminal", PlayInTerminalEntry, reason);
+  if (play != nullptr) return play(session, options);
+  std::fprintf(stderr, "loader: cannot play in the terminal: %s\n", reason.c_str());
+  return ModuleMissing;
+}
+
+}  // namespace host

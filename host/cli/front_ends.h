@@ -1,0 +1,25 @@
+// The window and the terminal player as the command reaches them: from
+// their modules, opened only when the show plays there.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/cli/options.h"
+#include "host/session/session.h"
+
+namespace host {
+
+// Whether standard input and output are a terminal to play in.
+bool TerminalAvailable();
+
+// As PlayInWindow (host/window/window_player.h). A window module that
+// cannot be opened is a missing window, given as the reason, unless a
+// display is set: then it is said in one line and the exit code is 1.
+std::optional<int> PlayInWindowModule(Session& session, const Options& options, std::string& noWindow);
+
+// As PlayInTerminal (host/terminal/terminal_player.h); a module that cannot
+// be opened is said in one line, and the exit code is 1.
+int PlayInTerminalModule(Session& session, const Options& options);
+
+}  // namespace host

@@ -1,0 +1,182 @@
+// The front ends' libraries are loaded only when that front end runs: the
+// dynamic loader's own report of a run lists what it mapped. A module that
+// is missing or broken is one line and a non-zero exit, and an installed
+// command finds its modules in its library folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/run_process.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ProcessResult;
+using testing_support::ReadFile;
+using testing_support::RunningLoader;
+using testing_support::StartLoader;
+using testing_support::TempDir;
+
+const char* const Clock = "12:34:56.78";
+// The libraries of the window, the MP4 recorder and the terminal player.
+const char* const FrontEndLibraries[] = {"libSDL2", "libX11",   "libavcodec", "libavformat",
+                                         "libx264", "libchafa", "libglib"};
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A run with the dynamic loader reporting each library it maps; what it ran
+// and that report.
+struct ReportedRun {
+  ProcessResult result;
+  std::string mapped;
+};
+
+ReportedRun RunReportingLibraries(const std::vector<std::string>& arguments) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  StartLoader(loader, arguments, {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + dir + "/libs"});
+  ReportedRun run{loader.Wait(), ""};
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) run.mapped += ReadFile(entry.path());
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+TEST(Modules, RunsThatNeedNoFrontEndMapNoneOfTheirLibraries) {
+  std::string dir = TempDir();
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--trace", dir + "/trace"},
+      {"--shot", "101:" + dir + "/shot.png"},
+      {"--record", dir + "/show.gif"},
+      {"--record", dir + "/frames-%04d.png"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> arguments = {"--headless", "--clock", Clock};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    ReportedRun run = RunReportingLibraries(arguments);
+    std::string named = extra.empty() ? "a plain run" : extra[0];
+    ASSERT_EQ(run.result.exitCode, 0) << named << ": " << run.result.err;
+    ASSERT_NE(run.mapped.find("libpng16"), std::string::npos) << "the report lists what was mapped";
+    for (const char* library : FrontEndLibraries) {
+      EXPECT_EQ(run.mapped.find(library), std::string::npos) << named << " mapped " << library;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Modules, TheMp4RecorderMapsFfmpegOnlyWhenItRecords) {
+  // Out of memory at once: the recording is completed with a few images.
+  std::string dir = TempDir();
+  ReportedRun run = RunReportingLibraries(
+      {"--headless", "--clock", Clock, "--memory", "100", "--record", dir + "/show.mp4"});
+  EXPECT_EQ(run.result.exitCode, 203) << run.result.err;
+  EXPECT_TRUE(FileExists(dir + "/show.mp4"));
+  EXPECT_NE(run.mapped.find("loader-mp4.so"), std::string::npos);
+  EXPECT_NE(run.mapped.find("libavcodec"), std::string::npos);
+  EXPECT_EQ(run.mapped.find("libSDL2"), std::string::npos);
+  EXPECT_EQ(run.mapped.find("libchafa"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// A copy of the command in a folder of its own, with what the case puts
+// beside it.
+class CommandCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TempDir();
+    std::filesystem::create_directories(dir_ + "/bin");
+    std::filesystem::copy_file(LOADER_BINARY, Command());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Command() const { return dir_ + "/bin/loader"; }
+  std::string ModuleBuilt(const std::string& name) const {
+    return std::filesystem::path(LOADER_BINARY).parent_path() / ("loader-" + name + ".so");
+  }
+
+  ProcessResult Run(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {}) {
+    RunningLoader loader;
+    loader.binary = Command();
+    StartLoader(loader, arguments, environment);
+    return loader.Wait();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
+  struct Case {
+    const char* name;
+    std::string broken;  // a file of junk under the module's name, or none
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int exitCode;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"no MP4 module",
+       "",
+       {"--headless", "--record", dir_ + "/show.mp4"},
+       {},
+       2,
+       {"show.mp4", "loader-mp4.so", dir_ + "/bin"}},
+      {"a broken MP4 module",
+       "loader-mp4.so",
+       {"--headless", "--record", dir_ + "/show.mp4"},
+       {},
+       2,
+       {"show.mp4", "loader-mp4.so"}},
+      {"no window module, a display set",
+       "",
+       {"--linger", "0"},
+       {"DISPLAY=:97", "WAYLAND_DISPLAY="},
+       1,
+       {"DISPLAY=:97", "loader-window.so"}},
+      {"a broken window module, a display set",
+       "loader-window.so",
+       {"--linger", "0"},
+       {"DISPLAY=:97"},
+       1,
+       {"DISPLAY=:97", "loader-window.so"}},
+  };
+  for (const Case& c : cases) {
+    if (!c.broken.empty()) {
+      std::FILE* junk = std::fopen((dir_ + "/bin/" + c.broken).c_str(), "w");
+      std::fputs("not a shared object\n", junk);
+      std::fclose(junk);
+    }
+    std::vector<std::string> arguments = {"--clock", Clock};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProcessResult run = Run(arguments, c.environment);
+    const char* named = c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << named << ": " << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << named << ": " << run.err;
+    for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << named << ": the show must not have run";
+    EXPECT_FALSE(FileExists(dir_ + "/show.mp4"));
+    if (!c.broken.empty()) std::filesystem::remove(dir_ + "/bin/" + c.broken);
+  }
+}
+
+TEST_F(CommandCopy, WithoutADisplayAMissingWindowModuleFallsBackToHeadless) {
+  ProcessResult run = Run({"--clock", Clock}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("loader-window.so"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Enjoy your stay in DOS"), std::string::npos);
+}
+
+TEST_F(CommandCopy, AnInstalledCommandFindsItsModulesInItsLibraryFolder) {
+  std::filesystem::create_directories(dir_ + "/lib/loader");
+  std::filesystem::copy_file(ModuleBuilt("mp4"), dir_ + "/lib/loader/loader-mp4.so");
+  ProcessResult run =
+      Run({"--headless", "--clock", Clock, "--memory", "100", "--record", dir_ + "/show.mp4"});
+  EXPECT_EQ(run.exitCode, 203) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(FileExists(dir_ + "/show.mp4"));
+}
+
+}  // namespace
