@@ -27,6 +27,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The six lines of the text screen, the blank fourth one included.
 TEST(Cli, KeylessRunPrintsTheClosingTextAndExitsZero) {
   auto run = RunLoader({"--headless", "--clock", Clock});
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -34,6 +35,7 @@ TEST(Cli, KeylessRunPrintsTheClosingTextAndExitsZero) {
             "The TAVISK Loader\n"
             "Loader Graphics By Pelloran [TAVISK]\n"
             "Loader Code By Vexmire [TAVISK]\n"
+            "\n"
             "I Know it's not my best work.. but hey for 2 days of coding.. It' not bad :)\n"
             "Enjoy your stay in DOS\n");
   EXPECT_EQ(run.err, "");

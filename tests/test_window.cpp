@@ -223,7 +223,9 @@ TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
                           display.Environment());
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("pacing vga, host display"), std::string::npos) << result.err;
-  EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]"), std::string::npos);
+  EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]\n\nI Know"), std::string::npos)
+      << "the six lines, the blank fourth one included:\n"
+      << result.out;
 }
 
 // With standard error closed, the X connection must not take descriptor 2:

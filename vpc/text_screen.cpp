@@ -4,7 +4,8 @@ namespace vpc {
 
 TextScreen::Cell TextScreen::At(int row, int column) const {
   uint16_t offset = static_cast<uint16_t>((row * TextColumns + column) * 2);
-  return Cell{memory_.Read(TextSegment, offset), memory_.Read(TextSegment, static_cast<uint16_t>(offset + 1))};
+  return Cell{memory_.Read(TextSegment, offset),
+              memory_.Read(TextSegment, static_cast<uint16_t>(offset + 1))};
 }
 
 std::string TextScreen::Row(int row) const {
@@ -12,14 +13,6 @@ std::string TextScreen::Row(int row) const {
   for (int column = 0; column < TextColumns; ++column) text += static_cast<char>(At(row, column).character);
   size_t end = text.find_last_not_of(" \0", std::string::npos, 2);
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::vector<std::string> TextScreen::NonBlankRows() const {
-  std::vector<std::string> rows;
-  for (int row = 0; row < TextRows; ++row) {
-    if (std::string content = Row(row); !content.empty()) rows.push_back(content);
-  }
-  return rows;
 }
 
 }  // namespace vpc

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "vpc/memory.h"
 #include "vpc/video.h"
@@ -26,9 +25,6 @@ class TextScreen {
   std::string Row(int row) const;
   int CursorRow() const { return *memory_.At(BiosCursorRow); }
   int CursorColumn() const { return *memory_.At(BiosCursorColumn); }
-  // The rows that are not blank, in order, as a user would copy them off
-  // the monitor.
-  std::vector<std::string> NonBlankRows() const;
 
  private:
   const Memory& memory_;

@@ -35,8 +35,13 @@ std::optional<int> Session::Run(std::string& error) {
 
 std::string Session::ClosingText() const {
   if (!machine_.InTextMode()) return "";
+  // Blank rows between the text are kept, as the screen shows them; those
+  // below it are not.
+  vpc::TextScreen screen = machine_.Text();
+  int rows = vpc::TextRows;
+  while (rows > 0 && screen.Row(rows - 1).empty()) --rows;
   std::string text;
-  for (const std::string& row : machine_.Text().NonBlankRows()) text += row + "\n";
+  for (int row = 0; row < rows; ++row) text += screen.Row(row) + "\n";
   return text;
 }
 

@@ -40,8 +40,9 @@ class Session {
   vpc::Machine& Machine() { return machine_; }
   const vpc::Machine& Machine() const { return machine_; }
 
-  // The non-blank rows of the final text screen, each ending in a newline,
-  // as the user would see them; empty when the run did not end in text mode.
+  // The final text screen's rows down to its last non-blank one, each
+  // ending in a newline, as the user sees them (a blank row between lines
+  // included); empty when the run did not end in text mode.
   std::string ClosingText() const;
 
  private:

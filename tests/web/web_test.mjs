@@ -168,6 +168,9 @@ describe('the web page', {concurrency: true}, () => {
       const {exitCode, text} = await page.evaluate(() => window.loaderState);
       assert.equal(exitCode, 0);
       assert.equal(text, hostText);
+      assert.deepEqual(text.split('\n').slice(2, 5),
+        ['Loader Code By Vexmire [TAVISK]', '', "I Know it's not my best work.. but hey for 2 days of coding.. It' not bad :)"],
+        'the six lines of the screen, the blank fourth one included');
       assert.match(await page.textContent('#closing-text'), /Enjoy your stay in DOS/);
 
       const cursorOn = join(scratch, 'text-on.png');
