@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/cli/options.h"
+#include "host/record/record_name.h"
 
 namespace {
 
@@ -90,6 +91,32 @@ TEST(Options, RefusesBadValuesNamingThem) {
     auto parsed = Parse(c.arguments);
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << c.named << ": " << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+// A recording's format follows its name's ending, in any case.
+TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
+  struct Case {
+    const char* path;
+    std::optional<host::RecordFormat> format;  // none: refused
+  };
+  const Case cases[] = {
+      {"show.mp4", host::RecordFormat::Mp4},
+      {"SHOW.MP4", host::RecordFormat::Mp4},
+      {"a/b.Mp4", host::RecordFormat::Mp4},
+      {"show.gif", host::RecordFormat::Gif},
+      {"show.Gif", host::RecordFormat::Gif},
+      {"SHOW.GIF", host::RecordFormat::Gif},
+      {"show.mp4.bak", std::nullopt},
+      {"showmp4", std::nullopt},
+      {"show.avi", std::nullopt},
+      {"MP4", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<host::RecordFormat> format = host::RecordFormatOf(c.path, error);
+    EXPECT_EQ(format, c.format) << c.path;
+    EXPECT_EQ(error.empty(), c.format.has_value()) << c.path << ": " << error;
   }
 }
 

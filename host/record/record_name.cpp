@@ -11,6 +11,18 @@ bool EndsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// A format's ending in any case: SHOW.MP4 and show.Gif are what some
+// systems and users write.
+bool EndsInAnyCase(const std::string& text, const std::string& ending) {
+  if (text.size() < ending.size()) return false;
+  for (size_t i = 0; i < ending.size(); ++i) {
+    char c = text[text.size() - ending.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -27,8 +39,8 @@ std::optional<RecordFormat> RecordFormatOf(const std::string& path, std::string&
     }
     return std::nullopt;
   }
-  if (EndsWith(path, ".mp4")) return RecordFormat::Mp4;
-  if (EndsWith(path, ".gif")) return RecordFormat::Gif;
+  if (EndsInAnyCase(path, ".mp4")) return RecordFormat::Mp4;
+  if (EndsInAnyCase(path, ".gif")) return RecordFormat::Gif;
   error = refused + "the name must end in .mp4 or .gif, or hold %d for a PNG sequence (frames/%05d.png)";
   return std::nullopt;
 }
