@@ -128,17 +128,25 @@ TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
 
 // Every output is checked before a front end opens, so without a display
 // and a terminal a refusal is still the only line; and --hold, which needs
-// a window or a terminal, is refused there as with --headless.
+// a window or a terminal, and the window's own options are refused there
+// as with --headless.
 TEST(Cli, WithoutADisplayOrTerminalARefusalIsTheOnlyLine) {
-  const std::vector<std::string> cases[] = {
-      {"--clock", Clock, "--trace", "/nonexistent-dir/t.trace"},
-      {"--clock", Clock, "--hold", "101"},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
   };
-  for (const auto& arguments : cases) {
-    auto run = RunLoader(arguments, {"DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(run.exitCode, 2) << arguments.back();
-    EXPECT_EQ(run.out, "") << arguments.back() << ": the show must not have run";
+  const Case cases[] = {
+      {{"--clock", Clock, "--trace", "/nonexistent-dir/t.trace"}, "/nonexistent-dir/t.trace"},
+      {{"--clock", Clock, "--hold", "101"}, "--hold needs the window or the terminal; no display ("},
+      {{"--clock", Clock, "--scale", "3"}, "--scale needs the window; no display ("},
+      {{"--clock", Clock, "--linger", "0", "--fullscreen"}, "--linger needs the window; no display ("},
+  };
+  for (const Case& c : cases) {
+    auto run = RunLoader(c.arguments, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.exitCode, 2) << c.said;
+    EXPECT_EQ(run.out, "") << c.said << ": the show must not have run";
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
   }
 }

@@ -120,6 +120,37 @@ TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
   }
 }
 
+// One rule: what only the window does is refused by a run without it, as
+// --hold is by a headless run; --square-pixels, which also shapes the
+// recordings, and --hold in the terminal are taken.
+TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
+  const std::vector<std::string> windowOnly[] = {
+      {"--scale", "3"}, {"--fullscreen"}, {"--pacing", "host"}, {"--pacing=vga"}, {"--linger", "0"}};
+  for (const auto& option : windowOnly) {
+    std::string name = option[0].substr(0, option[0].find('='));
+    for (const char* frontEnd : {"--headless", "--terminal"}) {
+      for (bool before : {true, false}) {
+        std::vector<std::string> arguments = {frontEnd};
+        arguments.insert(before ? arguments.begin() : arguments.end(), option.begin(), option.end());
+        EXPECT_EQ(Parse(arguments).error, name + " needs the window, not " + frontEnd);
+      }
+    }
+    auto windowed = Parse(option);
+    EXPECT_EQ(windowed.error, "") << name;
+    EXPECT_EQ(windowed.options.windowOnlyOption, name);
+  }
+  EXPECT_EQ(Parse({"--headless", "--hold", "5"}).error, "--hold needs the window, not --headless");
+  const std::vector<std::string> taken[] = {
+      {"--headless", "--square-pixels"}, {"--terminal", "--square-pixels"}, {"--terminal", "--hold", "5"}};
+  for (const auto& arguments : taken) {
+    auto parsed = Parse(arguments);
+    EXPECT_EQ(parsed.error, "") << arguments[1];
+    EXPECT_EQ(parsed.options.windowOnlyOption, "") << arguments[1];
+  }
+  EXPECT_EQ(Parse({"--scale", "2", "--linger", "1"}).options.windowOnlyOption, "--scale")
+      << "the first one given";
+}
+
 TEST(Options, LingerTakesSecondsWithAFraction) {
   const std::pair<const char*, double> cases[] = {{"0", 0}, {"2.5", 2.5}, {"007", 7}, {"86400", 86400}};
   for (const auto& [text, seconds] : cases) {

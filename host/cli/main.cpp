@@ -63,6 +63,9 @@ int Play(int argc, char** argv) {
   if (!options.headless) {
     std::string noWindow;
     if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) return *exitCode;
+    if (!options.windowOnlyOption.empty()) {
+      return Fail(options.windowOnlyOption + " needs the window; no display (" + noWindow + ")", BadUsage);
+    }
     if (host::TerminalAvailable()) {
       std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
       return host::PlayInTerminalModule(session, options);

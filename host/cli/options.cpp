@@ -68,6 +68,12 @@ std::optional<double> ParseSeconds(const std::string& text) {
 // --trace --headless: the option's value was forgotten.
 bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0 || value == "-h"; }
 
+// What only the window does; --square-pixels also sets a recording's and a
+// shot's shape, and --hold is the terminal's too.
+bool WindowOnly(const std::string& name) {
+  return name == "--scale" || name == "--fullscreen" || name == "--pacing" || name == "--linger";
+}
+
 }  // namespace
 
 std::optional<uint16_t> ParseKeyWord(const std::string& text) {
@@ -100,6 +106,8 @@ std::string UsageText() {
          "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
          "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]]\n"
          "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n"
+         "--scale, --fullscreen, --pacing and --linger are the window's: a run without it\n"
+         "refuses them, as one with neither window nor terminal refuses --hold.\n"
          "In the window: Alt+Enter or F11 toggles full screen, F12 saves a screenshot,\n"
          "Ctrl+Break or Ctrl+C breaks the program.\n";
 }
@@ -226,6 +234,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       inlineValue = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
+    if (WindowOnly(name) && options.windowOnlyOption.empty()) options.windowOnlyOption = name;
     if (auto flag = flags.find(name); flag != flags.end() && !inlineValue) {
       *flag->second = true;
     } else if (auto parser = valued.find(name); parser != valued.end()) {
@@ -246,6 +255,11 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   }
   if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
+  // One rule for what a run cannot do: refused, never silently ignored.
+  if (!options.windowOnlyOption.empty() && (options.headless || options.terminal)) {
+    return fail(options.windowOnlyOption + " needs the window, not " +
+                (options.headless ? "--headless" : "--terminal"));
+  }
   return result;
 }
 

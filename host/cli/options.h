@@ -29,6 +29,10 @@ struct Options {
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
+  // The first option given that only the window uses (--scale,
+  // --fullscreen, --pacing, --linger), as it was named: a run without the
+  // window refuses it.
+  std::string windowOnlyOption;
   // Recording.
   std::string recordPath;
   int recordScale = 0;  // 0: the format's default

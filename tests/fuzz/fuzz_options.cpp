@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const host::Options& options = parsed.options;
   fuzz::Require(!(options.headless && options.terminal), "--headless and --terminal exclude each other");
   fuzz::Require(!(options.headless && options.holdImage != 0), "--hold needs a window or a terminal");
+  fuzz::Require(options.windowOnlyOption.empty() || !(options.headless || options.terminal),
+                "the window's options need the window", options.windowOnlyOption);
   if (options.recordPath.empty()) return 0;
   std::string error;
   std::optional<host::RecordFormat> format = host::RecordFormatOf(options.recordPath, error);
