@@ -17,48 +17,26 @@ extern "C" {
 #include "host/picture/png_file.h"
 #include "host/picture/sharp_scaler.h"
 #include "host/picture/viewport.h"
+#include "tests/record/record_support.h"
 #include "tests/run_process.h"
 
 namespace {
 
+using testing_support::Crc;
+using testing_support::Downscaled;
 using testing_support::FileExists;
+using testing_support::GifFrame;
+using testing_support::KeylessClosingText;
 using testing_support::ReadFile;
+using testing_support::ReadGif;
+using testing_support::ReadTrace;
 using testing_support::RunLoader;
+using testing_support::SixBit;
 using testing_support::TempDir;
+using testing_support::TracedImage;
 
 const char* const Clock = "12:34:56.78";
 constexpr double HundredthsPerImage = 1.4268185;
-
-struct TracedImage {
-  uint32_t screen, dac;
-};
-
-// Image number to its CRCs, from a trace.
-std::map<uint32_t, TracedImage> ReadTrace(const std::string& path) {
-  std::map<uint32_t, TracedImage> images;
-  std::stringstream in(ReadFile(path));
-  std::regex line("([0-9]+) ([0-9a-f]{8}) ([0-9a-f]{8})");
-  for (std::string text; std::getline(in, text);) {
-    std::smatch m;
-    if (std::regex_match(text, m, line)) {
-      images[std::stoul(m[1])] = {static_cast<uint32_t>(std::stoul(m[2], nullptr, 16)),
-                                  static_cast<uint32_t>(std::stoul(m[3], nullptr, 16))};
-    }
-  }
-  return images;
-}
-
-uint32_t Crc(const uint8_t* data, size_t size) {
-  return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(size)));
-}
-
-// An 8-bit palette back to the DAC's 6-bit values.
-std::vector<uint8_t> SixBit(const std::vector<uint8_t>& palette) {
-  std::vector<uint8_t> dac(768, 0);
-  for (size_t i = 0; i < 768 && i < palette.size(); ++i)
-    dac[i] = static_cast<uint8_t>((palette[i] * 63 + 127) / 255);
-  return dac;
-}
 
 class Recording : public ::testing::Test {
  protected:
@@ -74,85 +52,78 @@ class Recording : public ::testing::Test {
 std::string* Recording::dir = nullptr;
 std::map<uint32_t, TracedImage>* Recording::trace = nullptr;
 
+// 640 x 400 by default: every image doubled, then the closing text screen
+// dot for dot in its 8-dot cells, so that its characters stay readable.
 TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
   std::string path = *dir + "/show.gif";
   auto run = RunLoader({"--headless", "--clock", Clock, "--record", path});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  ASSERT_EQ(gif->SWidth, 320);
-  ASSERT_EQ(gif->SHeight, 200);
-  std::vector<uint8_t> canvas(64000, 0);
   long start = 0;  // hundredths
   uint32_t previous = 0;
   int checked = 0;
-  for (int f = 0; f < gif->ImageCount; ++f) {
-    const SavedImage& frame = gif->SavedImages[f];
-    GraphicsControlBlock control{};
-    DGifSavedExtensionToGCB(gif, f, &control);
-    uint32_t image = 0;
-    for (int e = 0; e < frame.ExtensionBlockCount; ++e) {
-      const ExtensionBlock& block = frame.ExtensionBlocks[e];
-      if (block.Function == COMMENT_EXT_FUNC_CODE) {
-        std::string text(reinterpret_cast<char*>(block.Bytes), static_cast<size_t>(block.ByteCount));
-        if (text.rfind("image ", 0) == 0) image = static_cast<uint32_t>(std::stoul(text.substr(6)));
-      }
-    }
-    const GifImageDesc& d = frame.ImageDesc;
-    for (int y = 0; y < d.Height; ++y) {
-      for (int x = 0; x < d.Width; ++x) {
-        canvas[static_cast<size_t>(d.Top + y) * 320 + d.Left + x] = frame.RasterBits[y * d.Width + x];
-      }
-    }
-    std::vector<uint8_t> palette;
-    for (int i = 0; i < d.ColorMap->ColorCount; ++i) {
-      palette.insert(palette.end(),
-                     {d.ColorMap->Colors[i].Red, d.ColorMap->Colors[i].Green, d.ColorMap->Colors[i].Blue});
-    }
-    if (f + 1 < gif->ImageCount) {
-      ASSERT_GT(image, previous) << "frame " << f;
-      ASSERT_TRUE(trace->count(image)) << image;
-      EXPECT_EQ(Crc(canvas.data(), canvas.size()), trace->at(image).screen) << "image " << image;
-      EXPECT_EQ(Crc(SixBit(palette).data(), 768), trace->at(image).dac) << "image " << image;
-      EXPECT_LE(std::fabs(start - (image - 1) * HundredthsPerImage), 1.0)
-          << "image " << image << " starts late";
-      EXPECT_GE(control.DelayTime, 2) << "image " << image;
-      ++checked;
+  int width = 0, height = 0;
+  host::Picture text = KeylessClosingText();
+  ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) {
+    if (frame.last) {
+      EXPECT_EQ(frame.delay, 300) << "the closing still lasts three seconds";
+      EXPECT_TRUE(frame.canvas == text.pixels) << "the text screen, every dot of its characters";
+      EXPECT_EQ(std::vector<uint8_t>(frame.palette.begin(), frame.palette.begin() + 48), text.palette);
     } else {
-      EXPECT_EQ(control.DelayTime, 300) << "the closing still lasts three seconds";
+      ASSERT_GT(frame.image, previous) << "frame " << frame.index;
+      ASSERT_TRUE(trace->count(frame.image)) << frame.image;
+      std::optional<std::vector<uint8_t>> screen = Downscaled(frame.canvas, width, height, 2);
+      ASSERT_TRUE(screen) << "image " << frame.image << " doubled by nearest neighbour";
+      EXPECT_EQ(Crc(screen->data(), screen->size()), trace->at(frame.image).screen)
+          << "image " << frame.image;
+      EXPECT_EQ(Crc(SixBit(frame.palette).data(), 768), trace->at(frame.image).dac)
+          << "image " << frame.image;
+      EXPECT_LE(std::fabs(start - (frame.image - 1) * HundredthsPerImage), 1.0)
+          << "image " << frame.image << " starts late";
+      EXPECT_GE(frame.delay, 2) << "image " << frame.image;
+      ++checked;
     }
-    previous = image;
-    start += control.DelayTime;
-  }
+    previous = frame.image;
+    start += frame.delay;
+  }));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
   EXPECT_GT(checked, 600);
   EXPECT_LE(std::fabs(start - 300 - trace->rbegin()->first * HundredthsPerImage), 2.0)
       << "the whole show's length";
-  DGifCloseFile(gif, &error);
 }
 
-TEST_F(Recording, PngSequenceHoldsEveryImageAsTheShotsDo) {
+// One size for the whole sequence, 640 x 400: every image doubled, then
+// three seconds of the closing screen at the same size; each with the
+// pixels' shape at 4:3 in its pHYs.
+TEST_F(Recording, PngSequenceHoldsEveryImageAtOneSize) {
   std::string pattern = *dir + "/frames-%05d.png";
   auto run = RunLoader({"--headless", "--clock", Clock, "--record", pattern});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const auto& [image, crcs] : *trace) {
+  auto frame = [&](uint32_t n) {
     char name[512];
-    std::snprintf(name, sizeof name, pattern.c_str(), image);
+    std::snprintf(name, sizeof name, pattern.c_str(), n);
     host::IndexedImage png;
     std::string error;
-    ASSERT_TRUE(host::ReadIndexedPng(name, png, error)) << error;
-    ASSERT_EQ(Crc(png.pixels.data(), png.pixels.size()), crcs.screen) << name;
-    ASSERT_EQ(Crc(SixBit(png.palette).data(), 768), crcs.dac) << name;
+    EXPECT_TRUE(host::ReadIndexedPng(name, png, error)) << error;
+    EXPECT_EQ(std::make_pair(png.width, png.height), std::make_pair(640u, 400u)) << name;
+    EXPECT_EQ(std::make_pair(png.aspectX, png.aspectY), std::make_pair(6u, 5u))
+        << name << ": pixels 5 wide to 6 tall";
+    return png;
+  };
+  for (const auto& [image, crcs] : *trace) {
+    host::IndexedImage png = frame(image);
+    std::optional<std::vector<uint8_t>> screen = Downscaled(png.pixels, 640, 400, 2);
+    ASSERT_TRUE(screen) << image;
+    ASSERT_EQ(Crc(screen->data(), screen->size()), crcs.screen) << image;
+    ASSERT_EQ(Crc(SixBit(png.palette).data(), 768), crcs.dac) << image;
   }
-  // Then three seconds of the closing screen, 720 x 400.
-  char name[512];
   uint32_t last = trace->rbegin()->first;
-  std::snprintf(name, sizeof name, pattern.c_str(), last + 210);
-  host::IndexedImage still;
-  std::string error;
-  ASSERT_TRUE(host::ReadIndexedPng(name, still, error)) << error;
-  EXPECT_EQ(still.width, 720u);
+  host::Picture text = KeylessClosingText();
+  for (uint32_t still : {last + 1, last + 210}) {
+    host::IndexedImage png = frame(still);
+    EXPECT_TRUE(png.pixels == text.pixels) << "frame " << still << ": the closing text screen, dot for dot";
+  }
+  char name[512];
   std::snprintf(name, sizeof name, pattern.c_str(), last + 211);
   EXPECT_FALSE(FileExists(name));
 }

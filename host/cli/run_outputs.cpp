@@ -2,6 +2,7 @@
 
 #include "host/files/file_identity.h"
 #include "host/files/printable.h"
+#include "host/record/indexed_frames.h"
 #include "host/record/record_name.h"
 #include "host/record/recorder.h"
 #include "host/record/shots.h"
@@ -60,8 +61,9 @@ std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options&
                                                                   std::string& error) {
   std::vector<std::unique_ptr<RunOutput>> outputs;
   if (!options.tracePath.empty()) outputs.push_back(std::make_unique<TraceWriter>(options.tracePath));
+  PngOptions shotAspect = RecordedAspect(vpc::GraphicsWidth, vpc::GraphicsHeight, options.squarePixels);
   for (const Shot& shot : options.shots)
-    outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path));
+    outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path, shotAspect));
   if (!options.recordPath.empty()) {
     RecordOptions record{options.recordPath, options.recordScale, options.squarePixels, options.crf};
     std::unique_ptr<Recorder> recorder = MakeRecorder(record, error);

@@ -64,6 +64,20 @@ void DisplayPicture(const vpc::Machine& machine, BlinkPhase phase, Picture& out)
   }
 }
 
+void EightDotText(const Picture& text, Picture& out) {
+  out.width = EightDotTextWidth;
+  out.height = text.height;
+  out.palette = text.palette;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  uint8_t* to = out.pixels.data();
+  for (int y = 0; y < text.height; ++y) {
+    const uint8_t* row = &text.pixels[static_cast<size_t>(y) * text.width];
+    for (int x = 0; x < text.width; ++x) {
+      if (x % CellWidth != CellWidth - 1) *to++ = row[x];
+    }
+  }
+}
+
 void ToRgb32(const Picture& picture, std::vector<uint32_t>& out) {
   uint32_t colours[256] = {};
   for (size_t i = 0; i * 3 + 2 < picture.palette.size() && i < 256; ++i) {

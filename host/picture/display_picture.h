@@ -40,6 +40,13 @@ void TextPicture(const vpc::Machine& machine, BlinkPhase phase, Picture& out);
 // Whichever the machine's mode shows.
 void DisplayPicture(const vpc::Machine& machine, BlinkPhase phase, Picture& out);
 
+// The 720 x 400 text screen in a VGA's 8-dot cells, 640 x 400: each cell's
+// ninth column, which only repeats the eighth or the background, left out.
+// A monitor shows it as the same 4:3 picture; as twice 320 x 200 it keeps
+// every dot of the font where the 9-dot cells would have to be squeezed.
+constexpr int EightDotTextWidth = 640;
+void EightDotText(const Picture& text, Picture& out);
+
 // 0xRRGGBB of each pixel.
 void ToRgb32(const Picture& picture, std::vector<uint32_t>& out);
 

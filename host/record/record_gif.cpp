@@ -1,4 +1,5 @@
-// An animated GIF: each frame with its own colour table, since the fade
+// An animated GIF of 320N x 200N (indexed_frames.h), the closing screen
+// at the same size: each frame with its own colour table, since the fade
 // changes colours every step. Where neither the colours nor most pixels
 // changed, a frame holds only the rectangle that did. GIF players show
 // delays under two hundredths as ten, so frames are kept at least two
@@ -14,9 +15,7 @@
 
 #include "host/files/atomic_file.h"
 #include "host/files/printable.h"
-#include "host/picture/png_file.h"
-#include "host/picture/sharp_scaler.h"
-#include "host/picture/viewport.h"
+#include "host/record/indexed_frames.h"
 #include "host/record/record_formats.h"
 #include "host/record/shots.h"
 
@@ -26,9 +25,13 @@ namespace {
 
 constexpr long MinimumDelay = 2;  // hundredths
 
+// The show's images are kept at 320 x 200 and drawn N times as large as
+// they are written, the closing still at the GIF's own size: a recording's
+// memory stays that of a few screens.
 struct Frame {
   uint32_t image = 0;
   long start = 0;  // hundredths
+  int scale = 1;   // each pixel drawn scale x scale
   std::vector<uint8_t> pixels;
   std::vector<uint8_t> palette;  // 256 entries
 };
@@ -49,7 +52,7 @@ int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
 class GifRecorder : public Recorder {
  public:
   explicit GifRecorder(const RecordOptions& options)
-      : file_(options.path), scale_(options.scale > 0 ? options.scale : 1) {}
+      : file_(options.path), scale_(options.scale > 0 ? options.scale : IndexedRecordingScale) {}
 
   ~GifRecorder() override {
     int error = 0;
@@ -78,7 +81,8 @@ class GifRecorder : public Recorder {
     Frame frame;
     frame.image = image;
     frame.start = HundredthsAtImage(image);
-    frame.pixels = Scaled(machine.Screen());
+    frame.scale = scale_;
+    frame.pixels.assign(machine.Screen(), machine.Screen() + vpc::GraphicsBytes);
     frame.palette.resize(768);
     for (size_t i = 0; i < 768; ++i) frame.palette[i] = ScaleChannel(machine.DacEntries()[i]);
     last_ = image;
@@ -95,10 +99,12 @@ class GifRecorder : public Recorder {
     long end = HundredthsAtImage(last_ + 1);
     if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error))
       return false;
-    Frame still;
+    pending_ = Frame{};
     Picture picture;
-    ClosingPicture(machine, picture);
-    Quantised(picture, still);
+    ClosingStill(machine, Width(), Height(), picture);
+    Frame still;
+    still.pixels = std::move(picture.pixels);
+    still.palette = std::move(picture.palette);
     if (!Put(still, static_cast<long>(ClosingStillSeconds * 100), error)) return false;
     int code = 0;
     int closed = EGifCloseFile(gif_, &code);
@@ -123,69 +129,20 @@ class GifRecorder : public Recorder {
     return false;
   }
 
-  // The 320 x 200 screen by whole multiples, nearest neighbour, so that
-  // the indices stay exact.
-  std::vector<uint8_t> Scaled(const uint8_t* screen) const {
-    std::vector<uint8_t> out(static_cast<size_t>(Width()) * Height());
-    for (int y = 0; y < Height(); ++y) {
-      const uint8_t* in = screen + static_cast<size_t>(y / scale_) * 320;
-      for (int x = 0; x < Width(); ++x) out[static_cast<size_t>(y) * Width() + x] = in[x / scale_];
-    }
-    return out;
-  }
-
-  // A picture of another size (the text screen) as the sharp scaler draws
-  // it at the GIF's size, put back into its own palette. Each pixel is
-  // sampled on its own with the scaler's taps: the scaler's buffers for a
-  // picture this large would be most of a GIF recording's memory.
-  void Quantised(const Picture& picture, Frame& out) const {
-    Viewport v = FitViewport(Width(), Height(), picture.width, picture.height, true);
-    const auto columns = SharpScaler::Taps(picture.width, v.prescaleX, Width());
-    const auto rows = SharpScaler::Taps(picture.height, v.prescaleY, Height());
-    int entries = static_cast<int>(picture.palette.size() / 3);
-    uint32_t colours[256] = {};
-    for (int e = 0; e < entries && e < 256; ++e) {
-      colours[e] = static_cast<uint32_t>(picture.palette[e * 3] << 16 | picture.palette[e * 3 + 1] << 8 |
-                                         picture.palette[e * 3 + 2]);
-    }
-    auto at = [&](int row, int column) {
-      return colours[picture.pixels[static_cast<size_t>(row) * picture.width + column]];
-    };
-    out.palette = picture.palette;
-    out.palette.resize(768, 0);
-    out.pixels.resize(static_cast<size_t>(Width()) * Height());
-    for (int y = 0; y < Height(); ++y) {
-      const SharpScaler::Tap& r = rows[static_cast<size_t>(y)];
-      for (int x = 0; x < Width(); ++x) {
-        const SharpScaler::Tap& c = columns[static_cast<size_t>(x)];
-        uint32_t top = Blend(at(r.first, c.first), at(r.first, c.second), c.weight);
-        uint32_t bottom = Blend(at(r.second, c.first), at(r.second, c.second), c.weight);
-        uint32_t colour = Blend(top, bottom, r.weight);
-        int best = 0, bestDistance = 1 << 30;
-        for (int e = 0; e < entries; ++e) {
-          int dr = int(colour >> 16 & 0xFF) - picture.palette[e * 3];
-          int dg = int(colour >> 8 & 0xFF) - picture.palette[e * 3 + 1];
-          int db = int(colour & 0xFF) - picture.palette[e * 3 + 2];
-          int d = dr * dr + dg * dg + db * db;
-          if (d < bestDistance) best = e, bestDistance = d;
-        }
-        out.pixels[static_cast<size_t>(y) * Width() + x] = static_cast<uint8_t>(best);
-      }
-    }
-  }
-
   bool Put(const Frame& frame, long delay, std::string& error) {
-    // The rectangle that changed, where the colours did not.
-    int left = 0, top = 0, right = Width() - 1, bottom = Height() - 1;
-    if (!canvas_.empty() && frame.palette == canvasPalette_) {
-      left = Width(), top = Height(), right = -1, bottom = -1;
-      for (int y = 0; y < Height(); ++y) {
-        const uint8_t* a = &frame.pixels[static_cast<size_t>(y) * Width()];
-        const uint8_t* b = &canvas_[static_cast<size_t>(y) * Width()];
-        if (std::memcmp(a, b, static_cast<size_t>(Width())) == 0) continue;
+    // The rectangle that changed, where the colours did not, in the frame's
+    // own pixels.
+    const int width = Width() / frame.scale, height = Height() / frame.scale;
+    int left = 0, top = 0, right = width - 1, bottom = height - 1;
+    if (frame.scale == canvasScale_ && !canvas_.empty() && frame.palette == canvasPalette_) {
+      left = width, top = height, right = -1, bottom = -1;
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* a = &frame.pixels[static_cast<size_t>(y) * width];
+        const uint8_t* b = &canvas_[static_cast<size_t>(y) * width];
+        if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
         top = std::min(top, y);
         bottom = y;
-        for (int x = 0; x < Width(); ++x) {
+        for (int x = 0; x < width; ++x) {
           if (a[x] != b[x]) left = std::min(left, x), right = std::max(right, x);
         }
       }
@@ -203,18 +160,23 @@ class GifRecorder : public Recorder {
     for (int i = 0; i < 256; ++i) {
       colours->Colors[i] = {frame.palette[i * 3], frame.palette[i * 3 + 1], frame.palette[i * 3 + 2]};
     }
+    const int s = frame.scale, across = (right - left + 1) * s;
     bool ok =
         EGifPutComment(gif_, comment) != GIF_ERROR &&
         EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_ERROR &&
-        EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false, colours) != GIF_ERROR;
+        EGifPutImageDesc(gif_, left * s, top * s, across, (bottom - top + 1) * s, false, colours) !=
+            GIF_ERROR;
+    line_.resize(static_cast<size_t>(across));
     for (int y = top; ok && y <= bottom; ++y) {
-      ok =
-          EGifPutLine(gif_, const_cast<GifPixelType*>(&frame.pixels[static_cast<size_t>(y) * Width() + left]),
-                      right - left + 1) != GIF_ERROR;
+      const uint8_t* row = &frame.pixels[static_cast<size_t>(y) * width + left];
+      for (int x = 0; x < across; ++x) line_[static_cast<size_t>(x)] = row[x / s];
+      for (int repeat = 0; ok && repeat < s; ++repeat)
+        ok = EGifPutLine(gif_, line_.data(), across) != GIF_ERROR;
     }
     GifFreeMapObject(colours);
     if (!ok) return Fail("", error);
     canvas_ = frame.pixels;
+    canvasScale_ = frame.scale;
     canvasPalette_ = frame.palette;
     return true;
   }
@@ -225,7 +187,9 @@ class GifRecorder : public Recorder {
   GifFileType* gif_ = nullptr;
   Frame pending_;
   uint32_t last_ = 0;
-  std::vector<uint8_t> canvas_, canvasPalette_;
+  std::vector<uint8_t> canvas_, canvasPalette_;  // as the last frame left them
+  int canvasScale_ = 0;
+  std::vector<GifPixelType> line_;
 };
 
 }  // namespace

@@ -1,13 +1,16 @@
-// A PNG sequence: every image as --shot writes it, then the closing still
-// for three seconds' worth of images. The frames are written into a
-// temporary folder beside them and moved into place once the run has
-// ended, so that a run cut short leaves none of them.
+// A PNG sequence: every image and then the closing still for three
+// seconds' worth of images, all at one size, 320N x 200N (indexed_frames.h;
+// N = 1 writes the images as --shot does), each with the pixels' shape in
+// its pHYs. The frames are written into a temporary folder beside them and
+// moved into place once the run has ended, so that a run cut short leaves
+// none of them.
 #include <cstdio>
 
 #include "host/files/atomic_file.h"
 #include "host/files/printable.h"
 #include "host/files/temporary_folder.h"
 #include "host/picture/png_file.h"
+#include "host/record/indexed_frames.h"
 #include "host/record/record_formats.h"
 #include "host/record/record_name.h"
 #include "host/record/shots.h"
@@ -18,16 +21,22 @@ namespace {
 
 class PngSequenceRecorder : public Recorder {
  public:
-  PngSequenceRecorder(std::string pattern, SequenceName name)
-      : pattern_(std::move(pattern)), name_(std::move(name)) {}
+  PngSequenceRecorder(const RecordOptions& options, SequenceName name)
+      : pattern_(options.path),
+        name_(std::move(name)),
+        scale_(options.scale > 0 ? options.scale : IndexedRecordingScale),
+        aspect_(RecordedAspect(Width(), Height(), options.squarePixels)) {}
 
   bool Open(std::string& error) override {
     return CanCreate(name_.Path(1), error) && folder_.Create(name_.Stem(), pattern_, error);
   }
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
+    ScaledScreen(machine.Screen(), scale_, scaled_);
+    palette_.resize(768);
+    for (size_t i = 0; i < 768; ++i) palette_[i] = ScaleChannel(machine.DacEntries()[i]);
     std::string error;
-    if (!WriteScreenPng(Written(image), machine.Screen(), machine.DacEntries(), error)) {
+    if (!WriteIndexedPng(Written(image), Width(), Height(), scaled_.data(), palette_, error, aspect_)) {
       throw OutputError(AsTarget(error, image));
     }
     frames_ = image;
@@ -35,12 +44,12 @@ class PngSequenceRecorder : public Recorder {
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
     Picture still;
-    ClosingPicture(machine, still);
+    ClosingStill(machine, Width(), Height(), still);
     int stillFrames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
     for (int i = 0; i < stillFrames; ++i) {
       uint32_t frame = frames_ + 1;
       if (!WriteIndexedPng(Written(frame), still.width, still.height, still.pixels.data(), still.palette,
-                           error)) {
+                           error, aspect_)) {
         error = AsTarget(error, frame);
         return false;
       }
@@ -58,6 +67,9 @@ class PngSequenceRecorder : public Recorder {
   }
 
  private:
+  int Width() const { return vpc::GraphicsWidth * scale_; }
+  int Height() const { return vpc::GraphicsHeight * scale_; }
+
   // Where a frame is written during the run.
   std::string Written(uint32_t frame) const { return folder_.Path() + "/" + name_.FileName(frame); }
 
@@ -72,8 +84,11 @@ class PngSequenceRecorder : public Recorder {
 
   std::string pattern_;
   SequenceName name_;
+  int scale_;
+  PngOptions aspect_;
   TemporaryFolder folder_;
   uint32_t frames_ = 0;
+  std::vector<uint8_t> scaled_, palette_;
 };
 
 }  // namespace
@@ -81,7 +96,7 @@ class PngSequenceRecorder : public Recorder {
 std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options) {
   std::optional<SequenceName> name = SequenceName::Parse(options.path);
   if (!name) return nullptr;
-  return std::make_unique<PngSequenceRecorder>(options.path, *name);
+  return std::make_unique<PngSequenceRecorder>(options, *name);
 }
 
 }  // namespace host

@@ -11,7 +11,8 @@ bool ShotWriter::Open(std::string& error) { return CanCreate(path_, error); }
 void ShotWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   if (image != image_) return;
   std::string error;
-  if (!WriteScreenPng(path_, machine.Screen(), machine.DacEntries(), error)) throw OutputError(error);
+  if (!WriteScreenPng(path_, machine.Screen(), machine.DacEntries(), error, aspect_))
+    throw OutputError(error);
   written_ = true;
 }
 

@@ -1,10 +1,12 @@
-// A still of one chosen image, written as the run reaches it.
+// A still of one chosen image, written as the run reaches it, with its
+// pixels' shape in the PNG's pHYs.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "host/picture/png_file.h"
 #include "host/session/run_output.h"
 
 namespace host {
@@ -16,7 +18,8 @@ struct OutputError : std::runtime_error {
 
 class ShotWriter : public RunOutput {
  public:
-  ShotWriter(uint32_t image, std::string path) : image_(image), path_(std::move(path)) {}
+  ShotWriter(uint32_t image, std::string path, PngOptions aspect)
+      : image_(image), path_(std::move(path)), aspect_(aspect) {}
   // The path can be created, checked before the show starts.
   bool Open(std::string& error) override;
   // Throws OutputError when the shot cannot be written.
@@ -27,6 +30,7 @@ class ShotWriter : public RunOutput {
  private:
   uint32_t image_;
   std::string path_;
+  PngOptions aspect_;
   bool written_ = false;
 };
 
