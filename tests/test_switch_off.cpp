@@ -1,5 +1,6 @@
 // Switching the virtual PC off: the program's run ends at its next port
-// access or service call, and a session completes none of its outputs.
+// access or service call, and a session completes only the outputs that
+// keep such a run.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -66,20 +67,27 @@ TEST(SwitchOff, ItEndsAWaitForAKeyThatNoKeyEnds) {
   other.join();
 }
 
-// An output that notes how the run used it.
+// An output that notes how the run used it; one that keeps a run cut
+// short, as a recording does, when given a name.
 struct NotingOutput : host::RunOutput {
+  explicit NotingOutput(std::string keptAs = "") : name(std::move(keptAs)) {}
   bool Open(std::string&) override {
     opened = true;
     return true;
   }
   void OnImage(vpc::Machine&, uint32_t image) override { images = image; }
-  bool Finish(const vpc::Machine&, int exitCode, std::string&) override {
+  bool Finish(const vpc::Machine& machine, int exitCode, std::string&) override {
     finishedWith = exitCode;
+    finishedSwitchedOff = machine.SwitchedOff();
     return true;
   }
+  bool KeepsARunCutShort() const override { return !name.empty(); }
+  std::string KeptName() const override { return name; }
+  std::string name;
   bool opened = false;
   uint32_t images = 0;
   int finishedWith = -1;
+  bool finishedSwitchedOff = false;
 };
 
 TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
@@ -95,6 +103,34 @@ TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
   EXPECT_EQ(output.images, 50u) << "the output saw the images up to the switch";
   EXPECT_EQ(output.finishedWith, -1) << "and was never completed";
   EXPECT_EQ(session.ClosingText(), "");
+}
+
+// A recording of what was shown is still a recording: an output that
+// keeps a run cut short is completed, seeing the machine switched off, and
+// named; one before the first image has nothing to keep.
+TEST(SwitchOff, ASessionSwitchedOffCompletesTheOutputsThatKeepSuchARun) {
+  for (uint32_t at : {50u, 0u}) {
+    host::Session session(TestConfig(), {});
+    NotingOutput trace, recording("show.gif");
+    SwitchOffAt observer(at);
+    session.AddOutput(trace);
+    session.AddOutput(recording);
+    session.AddObserver(observer);
+    if (at == 0) session.SwitchOff();
+    std::string error;
+    ASSERT_TRUE(session.Prepare(error)) << error;
+    EXPECT_EQ(session.Run(error), vpc::Machine::SwitchedOffExitCode) << error;
+    EXPECT_EQ(trace.finishedWith, -1) << at;
+    if (at == 0) {
+      EXPECT_EQ(recording.finishedWith, -1) << "nothing was shown";
+      EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(recording.images, at);
+      EXPECT_EQ(recording.finishedWith, vpc::Machine::SwitchedOffExitCode);
+      EXPECT_TRUE(recording.finishedSwitchedOff) << "so that it adds no closing still";
+      EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{"show.gif"});
+    }
+  }
 }
 
 TEST(SwitchOff, ASessionThatRunsToTheEndCompletesItsOutputs) {

@@ -24,6 +24,17 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+// A run that the user ended (the window closed, a second break, a held
+// image left) keeps its recording of what was shown: said once the front
+// end is done with the terminal.
+int SayWhatWasKept(const host::Session& session, int exitCode) {
+  for (const std::string& name : session.KeptFromARunCutShort()) {
+    std::fprintf(stderr, "loader: the run was ended after %u images; their recording is kept as %s\n",
+                 session.Machine().Images(), host::Printable(name).c_str());
+  }
+  return exitCode;
+}
+
 int PlayHeadless(host::Session& session) {
   host::StandardOutputEcho echo;
   session.AddObserver(echo);
@@ -59,16 +70,18 @@ int Play(int argc, char** argv) {
   for (auto& output : *outputs) session.AddOutput(*output);
   if (!session.Prepare(error)) return Fail(error, BadUsage);
 
-  if (options.terminal) return host::PlayInTerminalModule(session, options);
+  if (options.terminal) return SayWhatWasKept(session, host::PlayInTerminalModule(session, options));
   if (!options.headless) {
     std::string noWindow;
-    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) return *exitCode;
+    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) {
+      return SayWhatWasKept(session, *exitCode);
+    }
     if (!options.windowOnlyOption.empty()) {
       return Fail(options.windowOnlyOption + " needs the window; no display (" + noWindow + ")", BadUsage);
     }
     if (host::TerminalAvailable()) {
       std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
-      return host::PlayInTerminalModule(session, options);
+      return SayWhatWasKept(session, host::PlayInTerminalModule(session, options));
     }
     if (options.holdImage != 0)
       return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);

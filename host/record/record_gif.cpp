@@ -52,7 +52,9 @@ int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
 class GifRecorder : public Recorder {
  public:
   explicit GifRecorder(const RecordOptions& options)
-      : file_(options.path), scale_(options.scale > 0 ? options.scale : IndexedRecordingScale) {}
+      : Recorder(options.path),
+        file_(options.path),
+        scale_(options.scale > 0 ? options.scale : IndexedRecordingScale) {}
 
   ~GifRecorder() override {
     int error = 0;
@@ -100,12 +102,14 @@ class GifRecorder : public Recorder {
     if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error))
       return false;
     pending_ = Frame{};
-    Picture picture;
-    ClosingStill(machine, Width(), Height(), picture);
-    Frame still;
-    still.pixels = std::move(picture.pixels);
-    still.palette = std::move(picture.palette);
-    if (!Put(still, static_cast<long>(ClosingStillSeconds * 100), error)) return false;
+    if (ClosingStillImages(machine) > 0) {
+      Picture picture;
+      ClosingStill(machine, Width(), Height(), picture);
+      Frame still;
+      still.pixels = std::move(picture.pixels);
+      still.palette = std::move(picture.palette);
+      if (!Put(still, static_cast<long>(ClosingStillSeconds * 100), error)) return false;
+    }
     int code = 0;
     int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;

@@ -29,7 +29,8 @@ int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_
 class Mp4Recorder : public Recorder {
  public:
   explicit Mp4Recorder(const RecordOptions& options)
-      : file_(options.path),
+      : Recorder(options.path),
+        file_(options.path),
         encoder_(options, ScaledWindow(options.scale > 0 ? options.scale : 4, options.squarePixels)),
         write_([this](AVPacket* packet, std::string& error) { return Write(packet, error); }) {}
 
@@ -68,8 +69,8 @@ class Mp4Recorder : public Recorder {
   }
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
-    ClosingPicture(machine, picture_);
-    int stillFrames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
+    int stillFrames = ClosingStillImages(machine);
+    if (stillFrames > 0) ClosingPicture(machine, picture_);
     for (int i = 0; i < stillFrames; ++i) {
       if (!encoder_.Encode(picture_, frames_++, write_, error)) return false;
     }

@@ -22,7 +22,8 @@ namespace {
 class PngSequenceRecorder : public Recorder {
  public:
   PngSequenceRecorder(const RecordOptions& options, SequenceName name)
-      : pattern_(options.path),
+      : Recorder(options.path),
+        pattern_(options.path),
         name_(std::move(name)),
         scale_(options.scale > 0 ? options.scale : IndexedRecordingScale),
         aspect_(RecordedAspect(Width(), Height(), options.squarePixels)) {}
@@ -43,9 +44,9 @@ class PngSequenceRecorder : public Recorder {
   }
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
+    int stillFrames = ClosingStillImages(machine);
     Picture still;
-    ClosingStill(machine, Width(), Height(), still);
-    int stillFrames = static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
+    if (stillFrames > 0) ClosingStill(machine, Width(), Height(), still);
     for (int i = 0; i < stillFrames; ++i) {
       uint32_t frame = frames_ + 1;
       if (!WriteIndexedPng(Written(frame), still.width, still.height, still.pixels.data(), still.palette,

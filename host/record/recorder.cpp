@@ -18,4 +18,8 @@ std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, std::string
 
 void ClosingPicture(const vpc::Machine& machine, Picture& out) { DisplayPicture(machine, BlinkPhase{}, out); }
 
+int ClosingStillImages(const vpc::Machine& machine) {
+  return machine.SwitchedOff() ? 0 : static_cast<int>(ClosingStillSeconds / SecondsPerImage + 0.5);
+}
+
 }  // namespace host

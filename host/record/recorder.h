@@ -22,8 +22,22 @@ struct RecordOptions {
 constexpr double SecondsPerImage = vpc::Machine::NanosecondsPerImage / 1e9;
 constexpr double ClosingStillSeconds = 3.0;
 
-// Finish adds the closing still, then the file takes its name.
-class Recorder : public RunOutput {};
+// Finish adds the closing still, then the file takes its name. A run that
+// was switched off is kept too, as it was shown: its images up to there,
+// with no closing still.
+class Recorder : public RunOutput {
+ public:
+  explicit Recorder(std::string path) : path_(std::move(path)) {}
+  bool KeepsARunCutShort() const override { return true; }
+  std::string KeptName() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The closing still's images in a recording of the run: three seconds'
+// worth, or none for a run that was switched off.
+int ClosingStillImages(const vpc::Machine& machine);
 
 // The recorder for the path's ending, or nothing with a one-line reason
 // that lists the endings known.

@@ -26,9 +26,12 @@ std::optional<int> Session::Run(std::string& error) {
     error = failure.what();
     return std::nullopt;
   }
-  if (machine_.SwitchedOff()) return exitCode;
+  // A run switched off before its first image has nothing worth keeping.
+  bool cutShort = machine_.SwitchedOff();
   for (RunOutput* output : outputs_) {
+    if (cutShort && (!output->KeepsARunCutShort() || machine_.Images() == 0)) continue;
     if (!output->Finish(machine_, exitCode, error)) return std::nullopt;
+    if (cutShort) kept_.push_back(output->KeptName());
   }
   return exitCode;
 }

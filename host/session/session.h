@@ -29,8 +29,11 @@ class Session {
   // Runs the program to its end and completes the outputs. The exit code,
   // or nothing with a one-line reason when the run could not be completed.
   // A run that was switched off ends with the machine's switched-off code
-  // and completes no output.
+  // and completes only the outputs that keep such a run.
   std::optional<int> Run(std::string& error);
+
+  // The names of the outputs completed although the run was switched off.
+  const std::vector<std::string>& KeptFromARunCutShort() const { return kept_; }
 
   // Ends the run at the program's next port access or service call; from
   // any thread.
@@ -50,6 +53,7 @@ class Session {
   KeyScript keys_;
   std::vector<RunOutput*> outputs_;
   std::vector<vpc::MachineObserver*> observers_;
+  std::vector<std::string> kept_;
 };
 
 }  // namespace host

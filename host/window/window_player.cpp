@@ -24,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 // Presents the newest image at each host refresh until the run has ended;
 // false when the window was closed first.
-bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, const std::atomic<bool>& ended) {
+bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events,
+              const std::atomic<bool>& ended) {
   const auto refresh = std::chrono::nanoseconds(1000000000LL / window.RefreshRate());
   // Wake a little before each refresh, so that a present that waits for the
   // vertical blank does not miss it.
@@ -125,14 +126,15 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     mailbox.Close();
   }
   showThread.join();
+  // A recording kept of a run cut short can fail too.
+  if (!exitCode) {
+    std::fprintf(stderr, "loader: %s\n", runError.c_str());
+    return 1;
+  }
   if (!played) return vpc::Machine::SwitchedOffExitCode;
   if (std::optional<uint32_t> held = mailbox.HeldImage()) {
     Hold(window, mailbox, events, *held);
     return vpc::Machine::SwitchedOffExitCode;
-  }
-  if (!exitCode) {
-    std::fprintf(stderr, "loader: %s\n", runError.c_str());
-    return 1;
   }
   const vpc::Machine& machine = session.Machine();
   std::fprintf(stderr,

@@ -26,7 +26,7 @@ start() {  # start COMMAND: a fresh 100 x 40 terminal running it, then a shell
 }
 wait_for() {  # wait_for TEXT SECONDS
   for _ in $(seq $(($2 * 10))); do
-    tmux_ capture-pane -p -t t 2>/dev/null | grep -q -F -- "$1" && return 0
+    tmux_ capture-pane -p -J -t t 2>/dev/null | grep -q -F -- "$1" && return 0
     sleep 0.1
   done
   return 1
@@ -63,8 +63,9 @@ wait_for "EXIT=" 40 >/dev/null
 images=$(grep -c '^[0-9]' "$work/trace" 2>/dev/null || echo 0)
 check "a key ended the first wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
 
-# A second Ctrl+C ends the run at once, with no closing text.
-start "$loader --terminal --clock 12:34:56.78"
+# A second Ctrl+C ends the run at once, with no closing text; the
+# recording of what was shown is kept, and said so.
+start "$loader --terminal --clock 12:34:56.78 --record $work/cut.gif"
 sleep 1
 tmux_ send-keys -t t C-c
 sleep 0.5
@@ -72,6 +73,8 @@ check "the first Ctrl+C leaves the show playing" bash -c "! tmux -L $socket capt
 tmux_ send-keys -t t C-c
 check "the second one ends it at once" wait_for "EXIT=255" 3
 check "without the closing lines" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q 'Enjoy your stay'"
+check "the recording is kept" test -s "$work/cut.gif"
+check "and said so" wait_for "their recording is kept as $work/cut.gif" 1
 
 # A signal in the middle of the show leaves the terminal usable and no
 # partial file.

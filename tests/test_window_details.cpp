@@ -1,0 +1,98 @@
+// The window's details as a user meets them: what it keeps of a run that
+// it ended, what its title and standard error say, and its size rules.
+#include <gif_lib.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "tests/record/record_support.h"
+#include "tests/window/window_support.h"
+
+namespace {
+
+using testing_support::Crc;
+using testing_support::Downscaled;
+using testing_support::Entries;
+using testing_support::GifFrame;
+using testing_support::ReadGif;
+using testing_support::ReadTrace;
+using testing_support::RunLoader;
+using testing_support::RunningLoader;
+using testing_support::SixBit;
+using testing_support::StartLoader;
+using testing_support::TempDir;
+using testing_support::WindowPlayer;
+
+const char* const Clock = testing_support::WindowClock;
+
+// The count of images that the line naming a kept recording gives.
+uint32_t ImagesKept(const std::string& err, const std::string& path) {
+  const std::string said = "loader: the run was ended after ";
+  size_t at = err.find(said);
+  if (at == std::string::npos || err.find("their recording is kept as " + path + "\n") == std::string::npos) {
+    return 0;
+  }
+  return static_cast<uint32_t>(std::stoul(err.substr(at + said.size())));
+}
+
+// Closed during the show, the window still finishes its recording: the
+// images up to there, no closing still, and a line that says where it
+// went; the trace of a run that did not end is still not written.
+TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
+  std::string dir = TempDir();
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--trace", dir + "/keyless"}).exitCode, 0);
+  auto trace = ReadTrace(dir + "/keyless");
+  for (const char* name : {"show.gif", "show.mp4", "frames/%05d.png"}) {
+    SCOPED_TRACE(name);
+    std::string path = dir + "/" + name;
+    if (std::string(name).rfind("frames/", 0) == 0) {
+      ASSERT_EQ(::mkdir((dir + "/frames").c_str(), 0755), 0);
+    }
+    RunningLoader loader;
+    StartLoader(loader, {"--clock", Clock, "--scale", "1", "--record", path, "--trace", dir + "/trace"},
+                display.Environment());
+    ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
+    Window window = display.FindLoaderWindow(5000);
+    ASSERT_NE(window, 0u);
+    ::usleep(1500000);
+    display.Close(window);
+    auto result = loader.Wait();
+    EXPECT_EQ(result.exitCode, 255) << result.err;
+    EXPECT_EQ(result.out, "") << "no closing text";
+    uint32_t images = ImagesKept(result.err, path);
+    EXPECT_GT(images, 30u) << result.err;
+    EXPECT_LT(images, 200u) << result.err;
+    EXPECT_FALSE(testing_support::FileExists(dir + "/trace")) << "no trace of a run that did not end";
+    if (std::string(name) == "show.gif") {
+      uint32_t last = 0;
+      int width = 0, height = 0;
+      ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) {
+        ASSERT_TRUE(trace.count(frame.image)) << frame.image;
+        auto screen = Downscaled(frame.canvas, width, height, 2);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(Crc(screen->data(), screen->size()), trace.at(frame.image).screen) << frame.image;
+        EXPECT_EQ(Crc(SixBit(frame.palette).data(), 768), trace.at(frame.image).dac) << frame.image;
+        last = frame.image;
+      }));
+      EXPECT_LE(last, images) << "up to the last image, and no still after it";
+      EXPECT_GT(last + 3, images);
+    } else if (std::string(name) == "show.mp4") {
+      AVFormatContext* format = nullptr;
+      ASSERT_EQ(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0);
+      ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
+      AVStream* stream = format->streams[0];
+      EXPECT_NEAR(stream->duration * av_q2d(stream->time_base), images / 70.086, 0.001)
+          << "one frame an image, and no still after them";
+      avformat_close_input(&format);
+    } else {
+      std::vector<std::string> frames = Entries(dir + "/frames");
+      EXPECT_EQ(frames.size(), images) << "a frame an image, and no still after them";
+      char last[32];
+      std::snprintf(last, sizeof last, "%05u.png", images);
+      EXPECT_TRUE(testing_support::FileExists(dir + "/frames/" + last));
+    }
+  }
+}
+
+}  // namespace
