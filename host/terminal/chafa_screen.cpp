@@ -11,17 +11,36 @@ extern char** environ;
 
 namespace host {
 
+namespace {
+
+// The richest colours whose sequences the terminal has, as libchafa's
+// terminal database finds it from the environment (TERM, COLORTERM and the
+// terminals' own variables). 240 rather than 256: the first 16 are the
+// ones users give colours of their own.
+ChafaCanvasMode RichestCanvasMode(const ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    return CHAFA_CANVAS_MODE_TRUECOLOR;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return CHAFA_CANVAS_MODE_INDEXED_240;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) return CHAFA_CANVAS_MODE_INDEXED_16;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_8)) return CHAFA_CANVAS_MODE_INDEXED_8;
+  return CHAFA_CANVAS_MODE_FGBG_BGFG;
+}
+
+}  // namespace
+
 ChafaScreen::ChafaScreen() {
   gchar** env = environ;
   info_ = chafa_term_db_detect(chafa_term_db_get_default(), env);
+  canvasMode_ = RichestCanvasMode(info_);
   if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
     pixelMode_ = CHAFA_PIXEL_MODE_KITTY;
   } else if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
     pixelMode_ = CHAFA_PIXEL_MODE_SIXELS;
   }
   symbols_ = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                                                      CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(
+      symbols_,
+      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
 }
 
 ChafaScreen::~ChafaScreen() {
@@ -32,9 +51,15 @@ ChafaScreen::~ChafaScreen() {
 }
 
 const char* ChafaScreen::Mode() const {
-  return pixelMode_ == CHAFA_PIXEL_MODE_KITTY    ? "kitty graphics"
-         : pixelMode_ == CHAFA_PIXEL_MODE_SIXELS ? "sixel graphics"
-                                                 : "truecolor symbols";
+  if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY) return "kitty graphics";
+  if (pixelMode_ == CHAFA_PIXEL_MODE_SIXELS) return "sixel graphics";
+  switch (canvasMode_) {
+    case CHAFA_CANVAS_MODE_TRUECOLOR: return "truecolor symbols";
+    case CHAFA_CANVAS_MODE_INDEXED_240: return "256-colour symbols";
+    case CHAFA_CANVAS_MODE_INDEXED_16: return "16-colour symbols";
+    case CHAFA_CANVAS_MODE_INDEXED_8: return "8-colour symbols";
+    default: return "symbols in reverse video";
+  }
 }
 
 void ChafaScreen::Draw(const Picture& picture) {
@@ -65,8 +90,8 @@ void ChafaScreen::Draw(const Picture& picture) {
     if (lines_.size() != lines.size()) lines_.assign(lines.size(), std::string());
     for (size_t row = 0; row < lines.size(); ++row) {
       if (lines[row] == lines_[row]) continue;
-      out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" + lines[row] +
-             "\x1b[0m";
+      out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" +
+             lines[row] + "\x1b[0m";
       lines_[row] = lines[row];
     }
   }
@@ -83,7 +108,7 @@ void ChafaScreen::Resize(int columns, int rows) {
   chafa_calc_canvas_geometry(400, 300, &width, &height, 0.5f, TRUE, FALSE);
   config_ = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config_, width, height);
-  chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_canvas_mode(config_, canvasMode_);
   chafa_canvas_config_set_pixel_mode(config_, pixelMode_);
   chafa_canvas_config_set_symbol_map(config_, symbols_);
   chafa_canvas_config_set_work_factor(config_, 0.2f);

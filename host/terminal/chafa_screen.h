@@ -1,7 +1,8 @@
-// The picture in the terminal's character cells, drawn by libchafa: truecolor
-// block and half-block symbols, or sixel or kitty graphics where libchafa
-// finds the terminal has them, at the largest 4:3 area of the terminal.
-// Only the lines of cells that changed are sent again.
+// The picture in the terminal's character cells, drawn by libchafa: block
+// and half-block symbols in the richest colours the terminal has
+// (truecolor, 256 or 16), or sixel or kitty graphics where libchafa finds
+// the terminal has them, at the largest 4:3 area of the terminal. Only the
+// lines of cells that changed are sent again.
 #pragma once
 
 #include <chafa.h>
@@ -20,6 +21,7 @@ class ChafaScreen {
   ChafaScreen(const ChafaScreen&) = delete;
   ChafaScreen& operator=(const ChafaScreen&) = delete;
 
+  // How it draws, as --verbose says it.
   const char* Mode() const;
   void Draw(const Picture& picture);
   // The terminal's size may have changed: measure and draw it all again.
@@ -32,6 +34,7 @@ class ChafaScreen {
   ChafaSymbolMap* symbols_ = nullptr;
   ChafaCanvasConfig* config_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
+  ChafaCanvasMode canvasMode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixelMode_ = CHAFA_PIXEL_MODE_SYMBOLS;
   int columns_ = 0, rows_ = 0, left_ = 0, top_ = 0;
   std::vector<std::string> lines_;

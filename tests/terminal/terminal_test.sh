@@ -17,12 +17,14 @@ check() {  # check NAME CONDITION...
   shift
   if "$@"; then echo "ok: $name"; passed=$((passed + 1)); else echo "FAIL: $name"; failed=$((failed + 1)); fi
 }
-start() {  # start COMMAND: a fresh 100 x 40 terminal running it, then a shell
+start() {  # start COMMAND [TERMINAL [COLUMNS]]: a fresh terminal of 100 (or COLUMNS) x 40
+  # running it, then a shell; TERMINAL is its environment (else a truecolor xterm's)
   tmux_ kill-server 2>/dev/null
   runs=$((runs + 1))
   socket="loader-test-$$-$runs"
   rm -f "$work/stty"
-  tmux_ new-session -d -s t -x 100 -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color COLORTERM=truecolor $1; echo EXIT=\$?; stty -a > $work/stty; sleep 60"
+  local terminal=${2:-TERM=xterm-256color COLORTERM=truecolor}
+  tmux_ new-session -d -s t -x "${3:-100}" -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM $terminal $1; echo EXIT=\$?; stty -a > $work/stty; sleep 60"
 }
 wait_for() {  # wait_for TEXT SECONDS
   for _ in $(seq $(($2 * 10))); do
@@ -32,6 +34,17 @@ wait_for() {  # wait_for TEXT SECONDS
   return 1
 }
 pane() { tmux_ capture-pane -p -t t; }
+rows_beside_the_picture() {  # rows with anything in the 20 columns at either side of 160:
+  # at the left a character or a colour (but the default's), at the right a character
+  local LC_ALL=C.UTF-8 line rows=0
+  while IFS= read -r line; do
+    [[ "${line:0:20}" =~ [^[:space:]] ]] && rows=$((rows + 1))
+  done < <(tmux_ capture-pane -p -e -t t | sed -E $'s/\e\\[(0|39|49)m//g')
+  while IFS= read -r line; do
+    [[ "${line:140}" =~ [^[:space:]] ]] && rows=$((rows + 1))
+  done < <(pane)
+  echo "$rows"
+}
 
 # A held image: the picture region of the terminal is drawn.
 start "$loader --terminal --clock 12:34:56.78 --hold 101"
@@ -46,6 +59,28 @@ start "$loader --terminal --clock 12:34:56.78 --hold 101"
 sleep 3
 tmux_ send-keys -t t C-c
 check "Ctrl+C leaves the held image" wait_for "EXIT=" 5
+
+# The richest colours the terminal has, with no COLORTERM announcing
+# truecolor: 256 in tmux's own TERM and in xterm's (as libchafa's terminal
+# database has them), 16 on the Linux console's; never only reverse video.
+# In a terminal wider than 4:3, nothing is drawn beside the picture.
+for terminal in "tmux-256color 256" "xterm 256" "linux 16"; do
+  read -r name colours <<< "$terminal"
+  start "$loader --terminal --clock 12:34:56.78 --hold 101" "TERM=$name" 160
+  sleep 3
+  codes=$(tmux_ capture-pane -p -e -t t)
+  indexed=$(grep -o -E $'\e\\[[34]8;5;[0-9]+' <<< "$codes" | sort -u | wc -l)
+  sixteen=$(grep -o -E $'\e\\[(3[0-7]|4[0-7]|9[0-7]|10[0-7])m' <<< "$codes" | sort -u | wc -l)
+  direct=$(grep -c -E $'\e\\[[34]8;2;' <<< "$codes")
+  if [ "$colours" = 256 ]; then
+    check "TERM=$name: 256 colours ($indexed of them)" test "$indexed" -ge 20 -a "$direct" -eq 0
+  else
+    check "TERM=$name: 16 colours ($sixteen of them)" test "$sixteen" -ge 6 -a "$indexed" -eq 0 -a "$direct" -eq 0
+  fi
+  beside=$(rows_beside_the_picture)
+  check "TERM=$name: nothing beside the picture ($beside rows)" test "$beside" -eq 0
+  tmux_ send-keys -t t q
+done
 
 # A whole run: the closing lines stay in the terminal, the exit code is 0,
 # and the line discipline is back in cooked mode.
