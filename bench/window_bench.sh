@@ -18,12 +18,12 @@ err=$(mktemp)
 server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
 server_before=$(server_ticks)
 start=$(date +%s.%N)
-DISPLAY=$display /usr/bin/time -f "cpu %U %S %M" "$loader" --clock 12:34:56.78 --linger 0 "$@" >/dev/null 2>"$err"
+DISPLAY=$display /usr/bin/time -f "cpu %U %S %M" "$loader" --clock 12:34:56.78 --linger 0 --verbose "$@" >/dev/null 2>"$err"
 end=$(date +%s.%N)
 server=$(( $(server_ticks) - server_before ))
 awk -v wall_start="$start" -v wall_end="$end" -v values="${BENCH_VALUES:-}" \
     -v server_ticks="$server" -v ticks_per_second="$(getconf CLK_TCK)" '
-  /images in/ { for (i = 1; i <= NF; i++) { if ($i == "images") images = $(i - 1); if ($i == "s;") seconds = $(i - 1) } }
+  /images in/ { for (i = 1; i <= NF; i++) { if ($i == "images") images = $(i - 1); if ($i == "s" || $i == "s;") seconds = $(i - 1) } }
   /pacing/ { sub(/^loader: /, ""); mode = $0 }
   /^cpu / { cpu = $2 + $3; rss = $4 }
   END {

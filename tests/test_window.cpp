@@ -180,7 +180,8 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
 TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
-  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--trace", dir + "/trace"}, display.Environment());
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--verbose", "--trace", dir + "/trace"},
+              display.Environment());
   ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
   Window window = display.FindLoaderWindow(5000);
   ASSERT_NE(window, 0u);
@@ -199,7 +200,8 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
 TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
-  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace", dir + "/trace"},
+  StartLoader(loader,
+              {"--clock", Clock, "--scale", "1", "--linger", "0", "--verbose", "--trace", dir + "/trace"},
               display.Environment());
   ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
   Window window = display.FindLoaderWindow(5000);
@@ -218,11 +220,12 @@ TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
 }
 
 TEST_F(WindowPlayer, LingerZeroClosesAtTheEndAndEchoesTheText) {
-  auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--keys",
+  auto result = RunLoader({"--clock", Clock, "--scale", "1", "--linger", "0", "--verbose", "--keys",
                            "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
                           display.Environment());
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("pacing vga, host display"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("press a key"), std::string::npos) << "nothing waits for a key:\n" << result.err;
   EXPECT_NE(result.out.find("Loader Code By Vexmire [TAVISK]\n\nI Know"), std::string::npos)
       << "the six lines, the blank fourth one included:\n"
       << result.out;

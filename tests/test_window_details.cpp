@@ -50,7 +50,8 @@ TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
       ASSERT_EQ(::mkdir((dir + "/frames").c_str(), 0755), 0);
     }
     RunningLoader loader;
-    StartLoader(loader, {"--clock", Clock, "--scale", "1", "--record", path, "--trace", dir + "/trace"},
+    StartLoader(loader,
+                {"--clock", Clock, "--scale", "1", "--verbose", "--record", path, "--trace", dir + "/trace"},
                 display.Environment());
     ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
     Window window = display.FindLoaderWindow(5000);
@@ -93,6 +94,96 @@ TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
       EXPECT_TRUE(testing_support::FileExists(dir + "/frames/" + last));
     }
   }
+}
+
+const char* const Name = "The TAVISK Loader";
+
+// Named as the program, with the details of how it shows the show only for
+// --verbose; never smaller than the picture at scale 1, and never larger
+// than the screen, saying so when a scale asked for would be.
+TEST_F(WindowPlayer, TheWindowIsNamedKeepsAMinimumAndFitsTheScreen) {
+  struct Case {
+    std::vector<std::string> options;
+    int width, height, minimumWidth, minimumHeight;
+    std::string said;  // on standard error, besides the hold
+  };
+  const Case cases[] = {
+      {{}, 1600, 1200, 320, 240, ""},
+      {{"--scale", "16"},
+       1600,
+       1200,
+       320,
+       240,
+       "loader: --scale 16 makes a window of 5120 x 3840, larger than the screen's 1920 x 1200; using "
+       "--scale 5\n"},
+      {{"--scale", "9", "--square-pixels"},
+       1920,
+       1200,
+       320,
+       200,
+       "loader: --scale 9 makes a window of 2880 x 1800, larger than the screen's 1920 x 1200; using --scale "
+       "6\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    RunningLoader loader;
+    std::vector<std::string> arguments = {"--clock", Clock, "--hold", "1"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    StartLoader(loader, arguments, display.Environment());
+    ASSERT_TRUE(loader.WaitForErr("holding image 1", 20000)) << loader.Err();
+    Window window = display.FindLoaderWindow(2000);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(display.Title(window), Name);
+    XWindowAttributes size = display.Geometry(window);
+    EXPECT_EQ(std::make_pair(size.width, size.height), std::make_pair(c.width, c.height));
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display.X(), window, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(std::make_pair(hints.min_width, hints.min_height),
+              std::make_pair(c.minimumWidth, c.minimumHeight));
+    display.Close(window);
+    auto result = loader.Wait();
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.err, c.said + "loader: holding image 1\n") << "no details without --verbose";
+  }
+}
+
+// The first break is the program's, which ends at its next key taken or
+// line written: the title says at once that it is pending.
+TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
+  RunningLoader loader;
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--verbose"}, display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
+  Window window = display.FindLoaderWindow(5000);
+  ASSERT_NE(window, 0u);
+  ::usleep(300000);
+  EXPECT_EQ(display.Title(window), Name);
+  display.PressWithControl(window, XK_c);
+  EXPECT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line", 1000))
+      << display.Title(window);
+  EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the show plays on";
+  display.PressWithControl(window, XK_c);
+  EXPECT_EQ(loader.Wait().exitCode, 255);
+}
+
+// A screenshot that cannot be saved (here: the current folder is gone) is
+// told in the title for a few seconds, as well as on standard error.
+TEST_F(WindowPlayer, AFailedScreenshotIsToldInTheTitle) {
+  RunningLoader loader;
+  loader.workingDir = TempDir();
+  StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1"}, display.Environment());
+  ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
+  Window window = display.FindLoaderWindow(2000);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(::rmdir(loader.workingDir.c_str()), 0);
+  display.PressKey(window, XK_F12);
+  EXPECT_TRUE(display.WaitForTitle(window, "no screenshot: cannot write", 2000)) << display.Title(window);
+  EXPECT_TRUE(loader.WaitForErr("loader: cannot write", 1000)) << loader.Err();
+  EXPECT_TRUE(display.WaitForTitle(window, "no screenshot", 8000, true)) << "then the name alone again";
+  EXPECT_EQ(display.Title(window), Name);
+  display.Close(window);
+  EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ std::string UsageText() {
   return "usage: loader [--headless | --terminal] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
          "              [--trace FILE] [--shot N:FILE]...\n"
          "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
-         "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]]\n"
+         "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]] [--verbose]\n"
          "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n"
          "--scale, --fullscreen, --pacing and --linger are the window's: a run without it\n"
          "refuses them, as one with neither window nor terminal refuses --hold.\n"
@@ -224,6 +224,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--terminal", &options.terminal},
       {"--fullscreen", &options.fullscreen},
       {"--square-pixels", &options.squarePixels},
+      {"--verbose", &options.verbose},
       {"--help", &options.help},
       {"-h", &options.help},
   };

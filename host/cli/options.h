@@ -42,6 +42,7 @@ struct Options {
   uint32_t memoryKb = 544;
   std::string tracePath;
   std::vector<Shot> shots;
+  bool verbose = false;  // how the show is shown, on standard error
   bool help = false;
 };
 

@@ -77,7 +77,7 @@ void ChafaScreen::Draw(const Picture& picture) {
   g_string_free(printed, TRUE);
   std::string out;
   if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS) {
-    out = "\x1b[" + std::to_string(top_ + 1) + ";" + std::to_string(left_ + 1) + "H" + text;
+    out = "\x1b[" + std::to_string(top_ + 1) + ";" + std::to_string(left_ + 1) + "H" + text + StatusLine();
   } else {
     // One line of cells at a time: only those that changed go out.
     std::vector<std::string> lines;
@@ -88,14 +88,38 @@ void ChafaScreen::Draw(const Picture& picture) {
       start = end + 1;
     }
     if (lines_.size() != lines.size()) lines_.assign(lines.size(), std::string());
+    bool statusCovered = false;
     for (size_t row = 0; row < lines.size(); ++row) {
       if (lines[row] == lines_[row]) continue;
+      // The status line's row keeps the status, and is drawn once it goes.
+      if (!status_.empty() && top_ + static_cast<int>(row) == rows_ - 1) {
+        statusCovered = true;
+        continue;
+      }
       out += "\x1b[" + std::to_string(top_ + 1 + row) + ";" + std::to_string(left_ + 1) + "H\x1b[0m" +
              lines[row] + "\x1b[0m";
       lines_[row] = lines[row];
     }
+    // Drawn afresh after a resize, which cleared it.
+    if (statusCovered || redrawStatus_) out += StatusLine();
   }
+  redrawStatus_ = false;
   WriteAll(out);
+}
+
+void ChafaScreen::SetStatus(const std::string& status) {
+  status_ = status;
+  if (canvas_ == nullptr) return;  // drawn with the first picture
+  // The picture's row under a status that goes is drawn again.
+  int covered = rows_ - 1 - top_;
+  if (status_.empty() && covered >= 0 && covered < static_cast<int>(lines_.size())) lines_[covered].clear();
+  WriteAll("\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + StatusLine());
+}
+
+std::string ChafaScreen::StatusLine() const {
+  if (status_.empty()) return "";
+  return "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" +
+         status_.substr(0, static_cast<size_t>(columns_)) + "\x1b[0m";
 }
 
 void ChafaScreen::Resize(int columns, int rows) {
@@ -116,6 +140,7 @@ void ChafaScreen::Resize(int columns, int rows) {
   left_ = (columns - width) / 2;
   top_ = (rows - height) / 2;
   lines_.clear();
+  redrawStatus_ = true;
   WriteAll("\x1b[0m\x1b[2J");
 }
 

@@ -26,9 +26,13 @@ class ChafaScreen {
   void Draw(const Picture& picture);
   // The terminal's size may have changed: measure and draw it all again.
   void Invalidate() { columns_ = rows_ = 0; }
+  // A line in the terminal's last row, over the picture if it reaches
+  // there, shown at once and kept until replaced; empty: none.
+  void SetStatus(const std::string& status);
 
  private:
   void Resize(int columns, int rows);
+  std::string StatusLine() const;
 
   ChafaTermInfo* info_ = nullptr;
   ChafaSymbolMap* symbols_ = nullptr;
@@ -38,6 +42,8 @@ class ChafaScreen {
   ChafaPixelMode pixelMode_ = CHAFA_PIXEL_MODE_SYMBOLS;
   int columns_ = 0, rows_ = 0, left_ = 0, top_ = 0;
   std::vector<std::string> lines_;
+  std::string status_;
+  bool redrawStatus_ = false;
 };
 
 }  // namespace host

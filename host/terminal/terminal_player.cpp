@@ -78,6 +78,8 @@ class PacedTerminal : public vpc::MachineObserver {
     // line written, as on DOS; a second one ends the run at once.
     if (++breaks_ == 1) {
       machine.RequestBreak();
+      // Said at once, so that the show playing on does not look like a hang.
+      screen_.SetStatus("break: the program ends at its next key or line; Ctrl+C again ends it now");
     } else {
       machine.SwitchOff();
     }
@@ -120,6 +122,7 @@ int PlayInTerminal(Session& session, const Options& options) {
   } held;
   session.AddObserver(held);
   session.AddObserver(paced);
+  if (options.verbose) std::fprintf(stderr, "loader: drawing with %s\n", screen.Mode());
   EnterRawMode();
   std::string error;
   std::optional<int> exitCode = session.Run(error);

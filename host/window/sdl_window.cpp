@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/picture/viewport.h"
@@ -18,6 +19,14 @@ namespace {
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+constexpr char Name[] = "The TAVISK Loader";
+constexpr auto FlashTime = std::chrono::seconds(4);
+
+bool Fits(int scale, bool squarePixels, const SDL_Rect& usable) {
+  Shape size = ScaledWindow(scale, squarePixels);
+  return size.width <= usable.w && size.height <= usable.h;
 }
 
 }  // namespace
@@ -46,18 +55,22 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
   }
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
-  int scale = options.scale;
-  if (scale == 0) {
-    // The largest whole scale that fits the usable screen.
-    SDL_Rect usable{0, 0, 1280, 960};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = 1;
-    while (scale < 16 && ScaledWindow(scale + 1, options.squarePixels).width <= usable.w &&
-           ScaledWindow(scale + 1, options.squarePixels).height <= usable.h) {
-      ++scale;
-    }
-  }
+  // The largest whole scale that fits the usable screen, unless asked for
+  // one that fits: a window larger than the screen would be off it.
+  SDL_Rect usable{0, 0, 1280, 960};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int largest = 1;
+  while (largest < 16 && Fits(largest + 1, options.squarePixels, usable)) ++largest;
+  int scale = options.scale != 0 ? std::min(options.scale, largest) : largest;
   Shape size = ScaledWindow(scale, options.squarePixels);
+  if (scale < options.scale) {
+    Shape wanted = ScaledWindow(options.scale, options.squarePixels);
+    std::fprintf(
+        stderr,
+        "loader: --scale %d makes a window of %d x %d, larger than the screen's %d x %d; using --scale %d\n",
+        options.scale, wanted.width, wanted.height, usable.w, usable.h, scale);
+  }
+  squarePixels_ = options.squarePixels;
   width_ = size.width;
   height_ = size.height;
   fullscreen_ = options.fullscreen;
@@ -74,12 +87,16 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
 }
 
 bool SdlWindow::Create(std::string& error) {
-  window_ = SDL_CreateWindow("loader", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+  window_ = SDL_CreateWindow(Name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
+  // Smaller than the picture at scale 1, it would be too small to see.
+  Shape smallest = ScaledWindow(1, squarePixels_);
+  SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
+  ShowTitle();
   managed_ = HasWindowManager(window_);
   covering_ = false;
   if (fullscreen_) SetFullscreen(true);
@@ -92,7 +109,28 @@ void SdlWindow::Destroy() {
   window_ = nullptr;
 }
 
-void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlWindow::SetNotice(const std::string& notice) {
+  notice_ = notice;
+  ShowTitle();
+}
+
+void SdlWindow::FlashNotice(const std::string& notice) {
+  flashed_ = notice;
+  flashedUntil_ = Clock::now() + FlashTime;
+  ShowTitle();
+}
+
+void SdlWindow::ExpireNotice(Clock::time_point now) {
+  if (flashed_.empty() || now < flashedUntil_) return;
+  flashed_.clear();
+  ShowTitle();
+}
+
+void SdlWindow::ShowTitle() {
+  const std::string& notice = flashed_.empty() ? notice_ : flashed_;
+  std::string title = notice.empty() ? std::string(Name) : std::string(Name) + " - " + notice;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
 
 void SdlWindow::ToggleFullscreen() {
   bool full = managed_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : covering_;

@@ -1,8 +1,11 @@
 // The desktop window: opened at the largest whole scale that fits the
-// screen (or the one asked for), full screen on request with or without a
-// window manager, and the presenter that draws into it.
+// screen (or the one asked for, as far as it fits), never made smaller than
+// the picture's 320 x 240, full screen on request with or without a window
+// manager, and the presenter that draws into it. Its title is the
+// program's name and any notice the player gives it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -27,15 +30,26 @@ class SdlWindow {
   void Invalidate() { presenter_->Invalidate(); }
   const char* PresenterName() const { return presenter_->Name(); }
   int RefreshRate() const { return refreshRate_; }
-  void SetTitle(const std::string& title);
   void ToggleFullscreen();
+
+  // A notice after the name in the title: one that stands until replaced
+  // (empty: none), or one shown for a few seconds over it.
+  using Clock = std::chrono::steady_clock;
+  void SetNotice(const std::string& notice);
+  void FlashNotice(const std::string& notice);
+  // Puts the standing notice back once a flashed one's time is up.
+  void ExpireNotice(Clock::time_point now = Clock::now());
 
  private:
   bool Create(std::string& error);
   void SetFullscreen(bool on);
   void Destroy();
+  void ShowTitle();
 
   SDL_Window* window_ = nullptr;
+  std::string notice_, flashed_;
+  Clock::time_point flashedUntil_;
+  bool squarePixels_ = false;
   std::unique_ptr<Presenter> presenter_;
   int width_ = 320, height_ = 240;
   bool fullscreen_ = false;  // asked for at the start

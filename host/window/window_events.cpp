@@ -15,6 +15,7 @@ void WindowEvents::WaitUntil(Clock::time_point until) {
     Handle(e);
     while (SDL_PollEvent(&e)) Handle(e);
   }
+  window_.ExpireNotice();
 }
 
 void WindowEvents::Handle(const SDL_Event& e) {
@@ -41,6 +42,10 @@ void WindowEvents::Handle(const SDL_Event& e) {
     // one does not wait for that.
     if (++breaks_ == 1) {
       mailbox_.PostBreak();
+      // Said at once, so that the show playing on does not look like a hang.
+      if (forward_) {
+        window_.SetNotice("break: the program ends at its next key or line; Ctrl+Break again ends it now");
+      }
     } else {
       closed_ = true;
     }
@@ -62,6 +67,7 @@ void WindowEvents::SaveScreenshot() {
     std::fprintf(stderr, "loader: screenshot saved as %s\n", path->c_str());
   } else {
     std::fprintf(stderr, "loader: %s\n", error.c_str());
+    window_.FlashNotice("no screenshot: " + error);
   }
 }
 

@@ -49,8 +49,10 @@ bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events,
   return true;
 }
 
-// A held image stays until the window is closed.
+// A held image stays until the window is closed; the program is over, so
+// keys go nowhere and a break is not the program's.
 void Hold(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, uint32_t image) {
+  events.ForwardKeys(false);
   Picture picture;
   mailbox.Newest(picture);
   window.Present(picture);
@@ -98,11 +100,11 @@ void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events
 std::optional<int> PlayInWindow(Session& session, const Options& options, std::string& noWindow) {
   SdlWindow window;
   if (!window.Open(options, noWindow)) return std::nullopt;
-  const char* pacing = options.pacing == Pacing::Vga ? "vga" : "host";
-  std::string status = std::string("pacing ") + pacing + ", host display " +
-                       std::to_string(window.RefreshRate()) + " Hz, " + window.PresenterName();
-  window.SetTitle("loader - " + status);
-  std::fprintf(stderr, "loader: %s\n", status.c_str());
+  if (options.verbose) {
+    std::fprintf(stderr, "loader: pacing %s, host display %d Hz, %s\n",
+                 options.pacing == Pacing::Vga ? "vga" : "host", window.RefreshRate(),
+                 window.PresenterName());
+  }
 
   ImageMailbox mailbox;
   PacedShow show(mailbox, options.pacing, options.holdImage);
@@ -137,10 +139,14 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     return vpc::Machine::SwitchedOffExitCode;
   }
   const vpc::Machine& machine = session.Machine();
-  std::fprintf(stderr,
-               "loader: the program has ended with exit code %d after %u images in %.3f s; "
-               "press a key or close the window\n",
-               *exitCode, machine.Images(), show.Seconds());
+  bool lingers = !options.lingerSeconds || *options.lingerSeconds > 0;
+  std::fprintf(stderr, "loader: the program has ended with exit code %d after %u images in %.3f s%s\n",
+               *exitCode, machine.Images(), show.Seconds(),
+               lingers ? "; press a key or close the window" : "");
+  // A break that ended the program leaves an empty screen: the title says why.
+  window.SetNotice(machine.BreakRequested() && *exitCode == vpc::Machine::SwitchedOffExitCode
+                       ? "ended by Ctrl-Break; press a key or close the window"
+                       : "");
   Linger(window, machine, events, options.lingerSeconds);
   std::fputs(session.ClosingText().c_str(), stdout);
   return *exitCode;

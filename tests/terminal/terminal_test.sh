@@ -60,6 +60,18 @@ sleep 3
 tmux_ send-keys -t t C-c
 check "Ctrl+C leaves the held image" wait_for "EXIT=" 5
 
+# A held image is drawn again, at the new size, when the terminal is
+# resized: the rows it covers (coloured cells) follow the terminal's shape.
+start "$loader --terminal --clock 12:34:56.78 --hold 101"
+sleep 3
+coloured() { tmux_ capture-pane -p -e -t t | grep -c -E $'\e\\[[34]8;'; }
+before=$(coloured)
+tmux_ resize-window -t t -x 60 -y 30
+sleep 1
+after=$(coloured)
+check "the held image is redrawn on a resize ($before rows, then $after)" test "$before" -ge 35 -a "$after" -ge 18 -a "$after" -le 26
+tmux_ send-keys -t t q
+
 # The richest colours the terminal has, with no COLORTERM announcing
 # truecolor: 256 in tmux's own TERM and in xterm's (as libchafa's terminal
 # database has them), 16 on the Linux console's; never only reverse video.
@@ -103,6 +115,8 @@ check "a key ended the first wipe early ($images images)" test "$images" -gt 100
 start "$loader --terminal --clock 12:34:56.78 --record $work/cut.gif"
 sleep 1
 tmux_ send-keys -t t C-c
+check "the first Ctrl+C is said at once in the status line" \
+  wait_for "break: the program ends at its next key or line; Ctrl+C again ends it now" 1
 sleep 0.5
 check "the first Ctrl+C leaves the show playing" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q EXIT="
 tmux_ send-keys -t t C-c

@@ -58,7 +58,7 @@ class VirtualDisplay {
   Display* X() const { return display_; }
   const std::string& Name() const { return name_; }
 
-  // The first top-level window whose name starts with "loader".
+  // The first top-level window whose name starts with the program's.
   Window FindLoaderWindow(int timeoutMs) const {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
       Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
@@ -68,7 +68,7 @@ class VirtualDisplay {
       for (unsigned i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
         if (XFetchName(display_, children[i], &name) && name != nullptr) {
-          if (std::string(name).rfind("loader", 0) == 0) found = children[i];
+          if (std::string(name).rfind("The TAVISK Loader", 0) == 0) found = children[i];
           XFree(name);
         }
       }
@@ -124,6 +124,26 @@ class VirtualDisplay {
     XFlush(display_);
   }
 
+  // The window's title, as a window manager shows it.
+  std::string Title(Window window) const {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  // Waits until the title holds the text (or, with absent, no longer does).
+  bool WaitForTitle(Window window, const std::string& text, int timeoutMs, bool absent = false) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      if ((Title(window).find(text) == std::string::npos) == absent) return true;
+      ::usleep(20000);
+    }
+    return false;
+  }
+
   // Where the window is on the screen, and how large.
   XWindowAttributes Geometry(Window window) const {
     XWindowAttributes a{};
@@ -160,7 +180,8 @@ class WindowPlayer : public ::testing::Test {
 };
 
 // The picture scaled into a window of the given size as the window does it.
-inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height, bool squarePixels) {
+inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height,
+                                      bool squarePixels) {
   std::vector<uint32_t> rgb, out(static_cast<size_t>(width) * height, 0);
   host::ToRgb32(picture, rgb);
   host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels);
@@ -181,14 +202,14 @@ inline size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint
 inline void HeadlessShot(int image, host::Picture& picture) {
   std::string dir = TempDir();
   std::string path = dir + "/" + std::to_string(image) + ".png";
-  ASSERT_EQ(
-      RunLoader({"--headless", "--clock", WindowClock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
+  ASSERT_EQ(RunLoader({"--headless", "--clock", WindowClock, "--shot", std::to_string(image) + ":" + path})
+                .exitCode,
+            0);
   host::IndexedImage shot;
   std::string error;
   ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
   picture = host::Picture{320, 200, shot.pixels, shot.palette};
 }
-
 
 // Each F12 of a run saves a PNG into the loader's folder and names it on
 // standard error; the screenshots, read back in order.
@@ -209,6 +230,5 @@ inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, 
   }
   return shots;
 }
-
 
 }  // namespace testing_support
