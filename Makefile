@@ -67,7 +67,8 @@ web-build:
 serve: web
 	node web/serve.mjs web/dist $(PORT)
 
-# LOADER.COM, built and run in DOSBox.
+# LOADER.COM, built and run in DOSBox with a configuration of its own (the
+# show's pace, 4:3, nothing written to the home folder).
 dos:
 	@tools/install-deps.sh dos
 	cmake --preset release

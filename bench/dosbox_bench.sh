@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # LOADER.COM over a whole show in DOSBox, in a window of a virtual X display
 # as a user would watch it, with cycles=auto and cycles=max: the run's length,
-# the emulator's CPU time against its wall time, and its peak memory. With
-# BENCH_VALUES set, the figures are also appended there as name=value lines.
+# the emulator's CPU time against its wall time, and its peak memory; then
+# the run that make dos plays (tools/run-in-dosbox.sh, its own
+# configuration), DOSBox's start and end included. With BENCH_VALUES set,
+# the figures are also appended there as name=value lines.
 # Usage: dosbox_bench.sh LOADER.COM
 set -euo pipefail
 com=$1
@@ -45,3 +47,9 @@ CONF
     if (values != "") printf "dosbox_%s_cpu_percent=%.2f\ndosbox_%s_rss_kb=%d\n", c, (u + s) / w * 100, c, m >> values
   }'
 done
+start=$(date +%s.%N)
+DISPLAY=$display "$(dirname "$0")/../tools/run-in-dosbox.sh" --exit "$com"
+end=$(date +%s.%N)
+awk -v s="$start" -v e="$end" 'BEGIN {
+  printf "| make dos under Xvfb (its own configuration) | a run of %.2f s, DOSBox started and closed; the show is 18.09 s of images |\n", e - s
+}'

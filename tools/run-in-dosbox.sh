@@ -1,9 +1,59 @@
 #!/usr/bin/env bash
-# Plays LOADER.COM in DOSBox from a drive of its own; the DOSBox window
-# stays at the DOS prompt afterwards (type exit to close it).
-# Usage: run-in-dosbox.sh LOADER.COM
+# Plays LOADER.COM in DOSBox from a drive of its own, with a configuration
+# of its own beside it: cycles that keep the show's pace (it keeps it down
+# to about 12,000, bench/dosbox_cycles.sh; 20,000 leaves room), the 4:3 of
+# a VGA monitor (aspect correction: 640 x 480, not 640 x 400) and no
+# sound, so that DOSBox reads and writes nothing in the home folder. The
+# DOSBox window stays at the DOS prompt afterwards (type exit to close it);
+# with --exit it closes when the program ends. Without a display, or when
+# DOSBox cannot open its window, it fails with one line.
+# Usage: run-in-dosbox.sh [--exit] LOADER.COM
 set -euo pipefail
+fail() {
+  echo "run-in-dosbox.sh: $*" >&2
+  exit 1
+}
+close=
+if [ "${1:-}" = --exit ]; then
+  close=exit
+  shift
+fi
+[ $# -eq 1 ] || fail "usage: run-in-dosbox.sh [--exit] LOADER.COM"
+[ -f "$1" ] || fail "no program $1"
+command -v dosbox >/dev/null || fail "dosbox is not installed (tools/install-deps.sh dos installs it)"
+# DOSBox's SDL opens its window on X only; left to itself without one, it
+# would draw in the terminal and wait there.
+if [ -z "${SDL_VIDEODRIVER:-}" ]; then
+  [ -n "${DISPLAY:-}" ] || fail "no display for DOSBox's window (DISPLAY is not set)"
+  export SDL_VIDEODRIVER=x11
+fi
 drive=$(mktemp -d)
 trap 'rm -rf "$drive"' EXIT
 cp "$1" "$drive/LOADER.COM"
-dosbox -c "mount c \"$drive\"" -c "c:" -c "LOADER.COM"
+cat > "$drive/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[render]
+aspect=true
+[cpu]
+cycles=fixed 20000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[midi]
+mpu401=none
+mididevice=none
+[autoexec]
+mount c "$drive"
+c:
+LOADER.COM
+$close
+CONF
+# The show is silent: no sound server is asked for (it would leave its
+# cookie in the home folder).
+SDL_AUDIODRIVER=dummy dosbox -conf "$drive/dosbox.conf" >"$drive/dosbox.log" 2>&1 || true
+# DOSBox exits with 0 even when it could not start.
+if reason=$(grep -m 1 '^Exit to error: ' "$drive/dosbox.log"); then
+  fail "DOSBox could not open its window: ${reason#Exit to error: }"
+fi
