@@ -101,7 +101,7 @@ class GifRecorder : public Recorder {
     long end = HundredthsAtImage(last_ + 1);
     if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error))
       return false;
-    pending_ = Frame{};
+    pending_ = Frame{};  // its memory, before the still's is taken
     if (ClosingStillImages(machine) > 0) {
       Picture picture;
       ClosingStill(machine, Width(), Height(), picture);
@@ -174,8 +174,9 @@ class GifRecorder : public Recorder {
     for (int y = top; ok && y <= bottom; ++y) {
       const uint8_t* row = &frame.pixels[static_cast<size_t>(y) * width + left];
       for (int x = 0; x < across; ++x) line_[static_cast<size_t>(x)] = row[x / s];
-      for (int repeat = 0; ok && repeat < s; ++repeat)
+      for (int repeat = 0; ok && repeat < s; ++repeat) {
         ok = EGifPutLine(gif_, line_.data(), across) != GIF_ERROR;
+      }
     }
     GifFreeMapObject(colours);
     if (!ok) return Fail("", error);

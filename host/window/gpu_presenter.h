@@ -25,8 +25,7 @@ class GpuPresenter : public Presenter {
   const char* Name() const override { return "GPU renderer"; }
 
  private:
-  GpuPresenter(SDL_Renderer* renderer, bool squarePixels)
-      : renderer_(renderer), squarePixels_(squarePixels) {}
+  GpuPresenter(SDL_Renderer* renderer, bool squarePixels) : renderer_(renderer), squarePixels_(squarePixels) {}
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;

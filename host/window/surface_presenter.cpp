@@ -27,8 +27,7 @@ void SurfacePresenter::Present(const Picture& picture) {
   // The palette in the surface's own channel order.
   uint32_t colours[256] = {};
   for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
-    colours[i] =
-        SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
+    colours[i] = SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
   }
   SDL_LockSurface(surface);
   auto* pixels = static_cast<uint32_t*>(surface->pixels);
