@@ -33,12 +33,8 @@ TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[1]);
     RunningLoader loader;
-    std::vector<std::string> arguments = {"--clock", Clock, "--hold", "101"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    StartLoader(loader, arguments, display.Environment());
-    ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
-    Window window = display.FindLoaderWindow(2000);
-    ASSERT_NE(window, 0u);
+    Window window = StartHolding(loader, 101, c.options);
+    ASSERT_NE(window, 0u) << loader.Err();
     int width = 0, height = 0;
     ::usleep(100000);
     auto shown = display.Grab(window, width, height);
@@ -180,11 +176,8 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
 TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
-  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--verbose", "--trace", dir + "/trace"},
-              display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
-  Window window = display.FindLoaderWindow(5000);
-  ASSERT_NE(window, 0u);
+  Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1", "--trace", dir + "/trace"});
+  ASSERT_NE(window, 0u) << loader.Err();
   ::usleep(300000);
   display.Close(window);
   auto result = loader.Wait();
@@ -200,12 +193,9 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
 TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
-  StartLoader(loader,
-              {"--clock", Clock, "--scale", "1", "--linger", "0", "--verbose", "--trace", dir + "/trace"},
-              display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
-  Window window = display.FindLoaderWindow(5000);
-  ASSERT_NE(window, 0u);
+  Window window =
+      StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace", dir + "/trace"});
+  ASSERT_NE(window, 0u) << loader.Err();
   ::usleep(500000);
   display.PressWithControl(window, XK_c);
   ::usleep(1000000);

@@ -50,12 +50,9 @@ TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
       ASSERT_EQ(::mkdir((dir + "/frames").c_str(), 0755), 0);
     }
     RunningLoader loader;
-    StartLoader(loader,
-                {"--clock", Clock, "--scale", "1", "--verbose", "--record", path, "--trace", dir + "/trace"},
-                display.Environment());
-    ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
-    Window window = display.FindLoaderWindow(5000);
-    ASSERT_NE(window, 0u);
+    Window window =
+        StartShowing(loader, {"--clock", Clock, "--scale", "1", "--record", path, "--trace", dir + "/trace"});
+    ASSERT_NE(window, 0u) << loader.Err();
     ::usleep(1500000);
     display.Close(window);
     auto result = loader.Wait();
@@ -127,12 +124,8 @@ TEST_F(WindowPlayer, TheWindowIsNamedKeepsAMinimumAndFitsTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     RunningLoader loader;
-    std::vector<std::string> arguments = {"--clock", Clock, "--hold", "1"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    StartLoader(loader, arguments, display.Environment());
-    ASSERT_TRUE(loader.WaitForErr("holding image 1", 20000)) << loader.Err();
-    Window window = display.FindLoaderWindow(2000);
-    ASSERT_NE(window, 0u);
+    Window window = StartHolding(loader, 1, c.options);
+    ASSERT_NE(window, 0u) << loader.Err();
     EXPECT_EQ(display.Title(window), Name);
     XWindowAttributes size = display.Geometry(window);
     EXPECT_EQ(std::make_pair(size.width, size.height), std::make_pair(c.width, c.height));
@@ -153,10 +146,8 @@ TEST_F(WindowPlayer, TheWindowIsNamedKeepsAMinimumAndFitsTheScreen) {
 // line written: the title says at once that it is pending.
 TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   RunningLoader loader;
-  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--verbose"}, display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("pacing vga", 10000)) << loader.Err();
-  Window window = display.FindLoaderWindow(5000);
-  ASSERT_NE(window, 0u);
+  Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1"});
+  ASSERT_NE(window, 0u) << loader.Err();
   ::usleep(300000);
   EXPECT_EQ(display.Title(window), Name);
   display.PressWithControl(window, XK_c);
@@ -172,10 +163,8 @@ TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
 TEST_F(WindowPlayer, AFailedScreenshotIsToldInTheTitle) {
   RunningLoader loader;
   loader.workingDir = TempDir();
-  StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1"}, display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
-  Window window = display.FindLoaderWindow(2000);
-  ASSERT_NE(window, 0u);
+  Window window = StartHolding(loader, 101, {"--scale", "1"});
+  ASSERT_NE(window, 0u) << loader.Err();
   ASSERT_EQ(::rmdir(loader.workingDir.c_str()), 0);
   display.PressKey(window, XK_F12);
   EXPECT_TRUE(display.WaitForTitle(window, "no screenshot: cannot write", 2000)) << display.Title(window);

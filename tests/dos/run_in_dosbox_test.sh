@@ -10,13 +10,8 @@ runner=$(cd "$(dirname "$0")/../.." && pwd)/tools/run-in-dosbox.sh
 work=$(mktemp -d)
 xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then echo "ok: $name"; passed=$((passed + 1)); else echo "FAIL: $name"; failed=$((failed + 1)); fi
-}
+# shellcheck source=tests/checks.sh
+. "$(dirname "$0")/../checks.sh"
 # A display number that no X server here has.
 free_display() {
   local n=$((600 + $$ % 300))
@@ -64,5 +59,4 @@ check "a run: exit code 0 ($code; $(cat "$work/err"))" test "$code" -eq 0 -a ! -
 check "a run: DOSBox's window at 4:3 (${size%+})" test "${size%+}" = 640x480
 check "a run: nothing in the home folder" test -z "$(ls -A "$work/home")"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -10,13 +10,8 @@ socket="loader-test-$$-0"
 tmux_() { tmux -L "$socket" "$@"; }
 work=$(mktemp -d)
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then echo "ok: $name"; passed=$((passed + 1)); else echo "FAIL: $name"; failed=$((failed + 1)); fi
-}
+# shellcheck source=tests/checks.sh
+. "$(dirname "$0")/../checks.sh"
 start() {  # start COMMAND [TERMINAL [COLUMNS]]: a fresh terminal of 100 (or COLUMNS) x 40
   # running it, then a shell; TERMINAL is its environment (else a truecolor xterm's)
   tmux_ kill-server 2>/dev/null
@@ -140,5 +135,4 @@ for signal in TERM PIPE; do
   check "no partial trace after SIG$signal" test -z "$(ls "$work" | grep '^t')"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -176,6 +176,27 @@ class WindowPlayer : public ::testing::Test {
   void SetUp() override {
     if (!display.Ready()) GTEST_SKIP() << "no Xvfb to open a display with";
   }
+
+  // Starts the loader in a window with --verbose, whose line about how it
+  // shows the show comes once the window it keeps is open (a first one may
+  // be put away for one without OpenGL); that window, or 0.
+  Window StartShowing(RunningLoader& loader, std::vector<std::string> arguments) {
+    arguments.push_back("--verbose");
+    StartLoader(loader, arguments, display.Environment());
+    if (!loader.WaitForErr("pacing ", 10000)) return 0;
+    return display.FindLoaderWindow(5000);
+  }
+
+  // Starts the loader in a window holding an image, with the options given
+  // besides; its window once it holds it, or 0.
+  Window StartHolding(RunningLoader& loader, uint32_t image, const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {"--clock", WindowClock, "--hold", std::to_string(image)};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    StartLoader(loader, arguments, display.Environment());
+    if (!loader.WaitForErr("holding image " + std::to_string(image) + "\n", 20000)) return 0;
+    return display.FindLoaderWindow(2000);
+  }
+
   VirtualDisplay display;
 };
 
