@@ -19,6 +19,15 @@ namespace {
 constexpr int BadUsage = 2;
 constexpr int RunFailed = 1;
 
+// --version: the project's version, given by the build, and the notices.
+std::string VersionText() {
+  return std::string("loader ") + LOADER_VERSION +
+         "\n"
+         "Copyright (c) The loader developers. MIT License: see the LICENSE file.\n"
+         "The VGA font is Debian console-setup's u_vga16, Copyright (c) 2000, 2001\n"
+         "Dmitry Bolkhovityanov; its notice comes with the program as LICENSE.font.\n";
+}
+
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "loader: %s\n", host::Printable(message).c_str());
   return code;
@@ -41,6 +50,10 @@ int Play(int argc, char** argv) {
   const host::Options& options = parsed.options;
   if (options.help) {
     std::fputs(host::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   if (options.terminal && !host::TerminalAvailable()) {

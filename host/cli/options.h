@@ -39,6 +39,7 @@ struct Options {
   std::string tracePath;
   std::vector<Shot> shots;
   bool help = false;
+  bool version = false;
 };
 
 // The options, or an error naming the bad value.
@@ -53,6 +54,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments);
 std::optional<uint16_t> ParseKeyWord(const std::string& text);
 std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
 
+// --help: every option with its meaning and default, in its group.
 std::string UsageText();
+
+// Every option's name, as --help lists them.
+std::vector<std::string> OptionNames();
 
 }  // namespace host
