@@ -131,6 +131,7 @@ TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
       {{"--headless", "--shot", "0:" + dir + "/a.png"}, "0:"},
       {{"--headless", "--trace", "/nonexistent-dir/t.trace"}, "/nonexistent-dir/t.trace"},
       {{"--headless", "--shot", "5:/nonexistent-dir/s.png"}, "/nonexistent-dir/s.png"},
+      {{"--headless", "--screenshot-dir", "/nonexistent-dir"}, "/nonexistent-dir"},
   };
   for (const Case& c : cases) {
     auto run = RunLoader(c.arguments);

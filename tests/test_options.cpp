@@ -215,6 +215,10 @@ TEST(Options, VersionAndHelpAreFlags) {
     EXPECT_EQ(parsed.options.help, std::string(flag) != "--version") << flag;
     EXPECT_NE(Parse({std::string(flag) + "=1"}).error, "") << flag;
   }
+  auto parsed = Parse({"--screenshot-dir", "shots"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.screenshotDir, "shots");
+  EXPECT_NE(Parse({"--screenshot-dir="}).error.find("--screenshot-dir"), std::string::npos);
 }
 
 // The bash completion offers exactly the options of the table, and the

@@ -11,6 +11,7 @@
 #include "host/files/printable.h"
 #include "host/files/standard_descriptors.h"
 #include "host/files/termination.h"
+#include "host/picture/screenshot.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
 
@@ -68,6 +69,9 @@ int Play(int argc, char** argv) {
   std::string error;
   auto outputs = host::OutputsFor(options, error);
   if (!outputs) return Fail(error, BadUsage);
+  if (!options.screenshotDir.empty() && !host::CanSaveScreenshotsIn(options.screenshotDir, error)) {
+    return Fail(error, BadUsage);
+  }
   host::Session session(host::MachineSetup(options), options.keys);
   for (auto& output : *outputs) session.AddOutput(*output);
   if (!session.Prepare(error)) return Fail(error, BadUsage);

@@ -88,6 +88,16 @@ std::vector<OptionRow> OptionRows(Options& options) {
        .meaning = "no 4:3 correction, in the window and in recordings",
        .byDefault = "4:3 like a VGA monitor",
        .flag = &options.squarePixels},
+      {.name = "--screenshot-dir",
+       .value = "DIR",
+       .group = Window,
+       .meaning = "the folder that F12 saves screenshots into",
+       .byDefault = "XDG_PICTURES_DIR, else the current folder",
+       .parse = [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --screenshot-dir value '': expected a folder";
+         options.screenshotDir = v;
+         return "";
+       }},
       {.name = "--trace",
        .value = "FILE",
        .group = Recording,

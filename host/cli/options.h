@@ -26,6 +26,7 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
   bool squarePixels = false;
+  std::string screenshotDir;  // empty: the pictures folder
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
