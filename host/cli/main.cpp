@@ -25,8 +25,8 @@ std::string VersionText() {
   return std::string("loader ") + LOADER_VERSION +
          "\n"
          "Copyright (c) The loader developers. MIT License: see the LICENSE file.\n"
-         "The VGA font is Debian console-setup's u_vga16, Copyright (c) 2000, 2001\n"
-         "Dmitry Bolkhovityanov; its notice comes with the program as LICENSE.font.\n";
+         "The VGA font is from Debian's console-setup: u_vga16, Copyright (c) 2000,\n"
+         "2001 Dmitry Bolkhovityanov; see its notice in the LICENSE.font file.\n";
 }
 
 int Fail(const std::string& message, int code) {
