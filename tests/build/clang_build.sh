@@ -7,7 +7,7 @@ set -euo pipefail
 source=$(cd "$1" && pwd)
 build=$2
 jobs=${JOBS:-4}
-clang=$(command -v clang++ || true)
+clang=$(command -v clang++ clang++-19 clang++-16 clang++-15 clang++-14 | head -1 || true)
 [[ -n $clang ]] || { echo "clang build: no clang++ on this machine" >&2; exit 1; }
 
 started=$SECONDS
