@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package that `make package` built: its contents are the
 # installed layout under /usr, its dependencies came from the libraries it
-# links, lintian finds no error in it (its warnings are listed), and the
-# command unpacked from it plays a keyless run with the golden trace and
-# opens a module.
+# links and apt-get would install it with them, lintian finds no error in it
+# (its warnings are listed), and the command unpacked from it plays a
+# keyless run with the golden trace and opens a module.
 # Usage: deb_test.sh PACKAGE.deb SOURCE
 set -uo pipefail
 deb=$1
@@ -38,6 +38,10 @@ check "dpkg --contents lists the installed layout under /usr" test ${#missing[@]
 depends=$(dpkg-deb --field "$deb" Depends)
 check "its dependencies come from the linked libraries: $depends" \
   bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libavcodec* && $1 == *libchafa* ]]' - "$depends"
+
+# What apt would do with it here: install it, its dependencies satisfied.
+check "apt-get would install it, its dependencies met" \
+  bash -c 'apt-get install --simulate "$1" 2>&1 | grep -q "^Inst loader "' - "$(realpath "$deb")"
 
 # lintian refuses to run as root without this; what it says is the point.
 report=$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1)
