@@ -10,20 +10,7 @@ deb=$1
 source=$2
 root=$(mktemp -d /tmp/loader-deb-XXXXXX)
 trap 'rm -rf "$root"' EXIT
-passed=0 failed=0
-check() {  # check WHAT COMMAND...: one result line
-  local what=$1
-  shift
-  local output
-  if output=$("$@" 2>&1); then
-    echo "ok: $what"
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    [[ -n $output ]] && sed 's/^/    /' <<<"$output"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 contents=$(dpkg --contents "$deb" | awk '{print $NF}')
 app=org.tavisk.loader
@@ -55,5 +42,4 @@ check "the unpacked command plays the golden keyless run" bash -c \
 check "the unpacked command opens its MP4 module" \
   "$root/usr/bin/loader" --headless --clock 12:34:56.78 --keys 0:esc --record "$root/show.mp4" --crf 51 --record-scale 1
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

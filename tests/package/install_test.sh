@@ -10,20 +10,7 @@ build=$1
 version=$2
 stage=$(mktemp -d /tmp/loader-install-XXXXXX)
 trap 'rm -rf "$stage"' EXIT
-passed=0 failed=0
-check() {  # check WHAT COMMAND...: one result line
-  local what=$1
-  shift
-  local output
-  if output=$("$@" 2>&1); then
-    echo "ok: $what"
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    [[ -n $output ]] && sed 's/^/    /' <<<"$output"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 cmake --install "$build" --prefix "$stage" >"$stage.log" 2>&1 || { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
 rm -f "$stage.log"
@@ -57,5 +44,4 @@ check "the manual page tells every option of --help ($(wc -w <<<"$options"))" te
 [[ ${#absent[@]} -eq 0 ]] || echo "    not in the manual: ${absent[*]}"
 check "the manual page is of version $version" grep -q "loader $version" <<<"$manual"
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
