@@ -1,7 +1,7 @@
 # LOADER.COM: the show's own files, unchanged, compiled by the host's g++
-# (or clang++) for 16-bit real mode (-m16: 386 instructions with operand-size prefixes),
-# with the DOS implementation of the PC interface and a start-up routine of
-# our own, linked into a flat .COM image at 100h. No standard library and
+# (or clang++) for 16-bit real mode (-m16: 386 instructions with
+# operand-size prefixes), with the DOS implementation of the PC interface
+# and a start-up routine of our own, linked into a flat .COM image at 100h. No standard library and
 # no libgcc: a helper the compiler would call is an undefined symbol, and
 # the link fails.
 include(CheckCXXSourceCompiles)

@@ -1,6 +1,7 @@
 // The one table of the options: the parser reads its values through it and
-// --help, the manual page and the shell completion are made from it, so
-// that what the loader accepts and what it says it accepts never differ.
+// --help (and so the manual page) is made from it, so that what the loader
+// accepts and what it says it accepts never differ; a test holds the bash
+// completion to it.
 #pragma once
 
 #include <functional>
