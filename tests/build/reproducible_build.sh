@@ -14,10 +14,16 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
 # The files of the source as git has them (tracked, and new ones not
-# ignored), so that nothing built in it comes along.
+# ignored), so that nothing built in it comes along; outside a git work
+# tree, all but the build's and the page's outputs.
 copy() {
   mkdir -p "$2"
-  (cd "$1" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$2")
+  if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$2")
+  else
+    (cd "$1" && find . \( -path ./build -o -path ./web/dist -o -name node_modules \) -prune -o -type f -print0 |
+      xargs -0 cp --parents -t "$2")
+  fi
 }
 one=$work/one/loader
 two=$work/second-place/src/loader-copy
