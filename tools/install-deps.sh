@@ -7,7 +7,7 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev)
-web=(emscripten node-acorn)
+web=(emscripten node-acorn nodejs)
 declare -A goals=(
   [run]="${build[*]}"
   [web]="${build[*]} ${web[*]}"

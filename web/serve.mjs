@@ -15,7 +15,10 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
+// A name with its content's hash in it (web/hash_assets.mjs) never changes.
+const hashedName = /\.[0-9a-f]{10}\.\w+$/;
 
 function fail(response, code, text) {
   response.writeHead(code, {'content-type': 'text/plain; charset=utf-8'});
@@ -64,7 +67,7 @@ const server = createServer((request, response) => {
   response.writeHead(200, {
     'content-type': types[extname(file)] ?? 'application/octet-stream',
     'content-length': info.size,
-    'cache-control': 'no-cache',
+    'cache-control': hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
   });
   if (request.method === 'HEAD') return response.end();
   createReadStream(file).pipe(response);

@@ -39,6 +39,14 @@ export function launchBrowser() {
   return chromium.launch({executablePath: chromiumPath, args: ['--no-sandbox']});
 }
 
+// A browser with a profile of its own on disk, as a user's is (a page
+// installs only outside a private window).
+export function launchWithProfile(profileFolder) {
+  return chromium.launchPersistentContext(profileFolder, {
+    executablePath: chromiumPath, args: ['--no-sandbox'], viewport: Viewport, deviceScaleFactor: 1,
+  });
+}
+
 // A page in a context of its own, with what went wrong in it collected.
 export async function openPage(browser, url, contextOptions = {}) {
   const context = await browser.newContext({viewport: Viewport, deviceScaleFactor: 1, ...contextOptions});

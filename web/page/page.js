@@ -185,4 +185,9 @@
     onAbort: what => fail('loader: the player stopped: ' + what),
   };
   loadProgram(window.Module).catch(error => fail('loader: ' + error.message));
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    // Plays offline from then on; a page without it still plays.
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 })();
