@@ -3,6 +3,7 @@
 // with what went wrong in them collected, and the host's own rendering of an
 // image to hold the page's canvas against.
 import assert from 'node:assert/strict';
+import {after, before} from 'node:test';
 import {execFileSync, spawn} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -62,6 +63,47 @@ export async function openPage(browser, url, contextOptions = {}) {
 
 export function waitForState(page, predicate, arg, timeout = 60000) {
   return page.waitForFunction(predicate, arg, {timeout, polling: 50});
+}
+
+// Polls a check that needs more than one look into the page (a promise
+// there would count as true for waitForState) until it holds.
+export async function waitUntil(check, timeout = 60000) {
+  for (const end = Date.now() + timeout; !(await check());) {
+    if (Date.now() > end) throw new Error(`no luck within ${timeout} ms: ${check}`);
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+}
+
+// For a test file: the page's folder served and a browser started before
+// its tests, and a scratch folder; all gone after them.
+export function pageFixture() {
+  const fixture = {
+    scratch: null,
+    server: null,
+    browser: null,
+    open: (query, contextOptions) => openPage(fixture.browser, fixture.server.address + query, contextOptions),
+    // Opens a page, waits until it is ready, checks it, and closes it.
+    async onPage(query, ready, check) {
+      const {page, problems, close} = await fixture.open(query);
+      try {
+        await waitForState(page, ready);
+        await check(page, problems);
+      } finally {
+        await close();
+      }
+    },
+  };
+  before(async () => {
+    fixture.scratch = scratchFolder();
+    fixture.server = await serve(dist);
+    fixture.browser = await launchBrowser();
+  });
+  after(async () => {
+    await fixture.browser?.close();
+    fixture.server?.stop();
+    fixture.scratch?.remove();
+  });
+  return fixture;
 }
 
 // The host's --shot of one image, as the bytes of its PNG.

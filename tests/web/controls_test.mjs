@@ -1,23 +1,11 @@
 // The page's controls in a real browser: the full-screen button and what
 // full screen does with the controls, the size of what a finger touches, and
 // the focus ring on the screen.
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {Clock, dist, launchBrowser, openPage, serve, waitForState} from './browser_fixture.mjs';
+import {Clock, pageFixture, waitForState} from './browser_fixture.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
-
-const open = query => openPage(browser, server.address + query);
+const fixture = pageFixture();
 const fullscreenButton = page => page.evaluate(() => {
   const button = document.getElementById('fullscreen');
   return {label: button.textContent, title: button.title};
@@ -25,7 +13,7 @@ const fullscreenButton = page => page.evaluate(() => {
 
 describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
   test('full screen: the button says what it will do, and the controls make way while the show plays', async () => {
-    const {page, problems, close} = await open(`?clock=${Clock}&hold=5000`);
+    const {page, problems, close} = await fixture.open(`?clock=${Clock}&hold=5000`);
     try {
       await waitForState(page, () => window.loaderState.image >= 5);
       assert.deepEqual(await fullscreenButton(page), {label: 'Full screen', title: 'Full screen (Alt+Enter)'});
@@ -58,24 +46,19 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
     }
   });
 
-  test('in full screen the controls come back when the show has ended', async () => {
-    const {page, close} = await open('?memory=0&hold=5000');
-    try {
-      await waitForState(page, () => window.loaderState.phase === 'ended');
+  // The run ends at once: the controls as the show leaves them.
+  const ended = () => window.loaderState.phase === 'ended';
+
+  test('in full screen the controls come back when the show has ended', () =>
+    fixture.onPage('?memory=0', ended, async page => {
       await page.click('#fullscreen');
       await waitForState(page, () => document.fullscreenElement !== null);
       await page.waitForTimeout(3000);
       assert.equal(await page.isVisible('#again'), true);
-    } finally {
-      await close();
-    }
-  });
+    }));
 
-  test('every button is at least 44 x 44 pixels, for a finger', async () => {
-    // The run ends at once: both buttons are shown.
-    const {page, close} = await open('?memory=0');
-    try {
-      await waitForState(page, () => window.loaderState.phase === 'ended');
+  test('every button is at least 44 x 44 pixels, for a finger', () =>
+    fixture.onPage('?memory=0', ended, async page => {
       const boxes = await page.$$eval('button', buttons => buttons.filter(b => !b.hidden).map(b => {
         const box = b.getBoundingClientRect();
         return {id: b.id, width: box.width, height: box.height};
@@ -84,15 +67,10 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
       for (const box of boxes) {
         assert.ok(box.width >= 44 && box.height >= 44, `${box.id}: ${box.width} x ${box.height}`);
       }
-    } finally {
-      await close();
-    }
-  });
+    }));
 
-  test('the screen shows a focus ring when the keyboard brings the focus to it', async () => {
-    const {page, close} = await open(`?clock=${Clock}&hold=5`);
-    try {
-      await waitForState(page, () => window.loaderState.phase === 'holding');
+  test('the screen shows a focus ring when the keyboard brings the focus to it', () =>
+    fixture.onPage(`?clock=${Clock}&hold=5`, () => window.loaderState.phase === 'holding', async page => {
       const ring = () => page.evaluate(() => {
         const screen = document.getElementById('screen');
         const style = getComputedStyle(screen, '::after');
@@ -104,8 +82,5 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
       await page.focus('#fullscreen');
       await page.keyboard.press('Shift+Tab');
       assert.deepEqual(await ring(), {focused: true, visible: true, border: 'solid 3px'});
-    } finally {
-      await close();
-    }
-  });
+    }));
 });

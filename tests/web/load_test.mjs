@@ -1,30 +1,18 @@
 // The page as a thing to keep: loading it and what it says when that fails,
 // the folder's hashed names, installing it, playing offline, a new
 // deployment, and the server's addresses.
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
 import {cpSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {
-  Clock, canvasDifferences, dist, hostShot, launchBrowser, launchWithProfile, openPage, scratchFolder, serve,
-  waitForState,
+  Clock, canvasDifferences, dist, hostShot, launchWithProfile, openPage, pageFixture, serve, waitForState,
+  waitUntil,
 } from './browser_fixture.mjs';
 
-let server, browser, scratch;
-
-before(async () => {
-  scratch = scratchFolder();
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  scratch?.remove();
-});
+const fixture = pageFixture();
 
 const hashed = /^(.+)\.([0-9a-f]{10})(\.\w+)$/;
 const serviceWorkerFiles = text => JSON.parse(text.match(/^const Files = (.*);$/m)[1]);
@@ -61,7 +49,8 @@ describe('loading the page', {concurrency: true}, () => {
   const refused = (type, body) => route => route.fulfill(
       {status: 200, headers: {'content-type': type, 'x-content-type-options': 'nosniff'}, body});
   const failures = [
-    {name: 'the page is opened as a file', url: () => pathToFileURL(join(dist, 'index.html')).href, says: /a web server.*make serve/},
+    {name: 'the page is opened as a file', url: () => pathToFileURL(join(dist, 'index.html')).href,
+     says: /a web server.*make serve/},
     {name: 'its module is missing', files: '**/loader.*.wasm', answer: route => route.fulfill({status: 404}),
      says: /could not load loader\.[0-9a-f]{10}\.wasm: 404/},
     {name: 'its script is missing', files: '**/loader.*.js', answer: route => route.fulfill({status: 404}),
@@ -75,10 +64,10 @@ describe('loading the page', {concurrency: true}, () => {
   ];
   for (const {name, url, files, answer, says} of failures) {
     test(`when ${name}, the page says what failed, in one line`, async () => {
-      const {page, close} = await openPage(browser, null, {serviceWorkers: 'block'});
+      const {page, close} = await openPage(fixture.browser, null, {serviceWorkers: 'block'});
       try {
         if (files) await page.route(files, answer);
-        await page.goto(url ? url() : server.address + `?clock=${Clock}`);
+        await page.goto(url ? url() : fixture.server.address + `?clock=${Clock}`);
         await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
         const line = await page.textContent('#status');
         assert.match(line, /^loader: /);
@@ -94,10 +83,10 @@ describe('loading the page', {concurrency: true}, () => {
 
 describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
   test('installs: its manifest, its icons of the sizes they say, a worker', async () => {
-    const context = await launchWithProfile(join(scratch.path, 'profile'));
+    const context = await launchWithProfile(join(fixture.scratch.path, 'profile'));
     try {
       const page = await context.newPage();
-      await page.goto(server.address + '?hold=5');
+      await page.goto(fixture.server.address + '?hold=5');
       await page.evaluate(() => navigator.serviceWorker.ready);
       const cdp = await context.newCDPSession(page);
       const manifest = await cdp.send('Page.getAppManifest');
@@ -122,14 +111,14 @@ describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
   });
 
   test('plays offline once seen, the same images', async () => {
-    const {page, context, problems, close} = await openPage(browser, server.address + `?clock=${Clock}&hold=101`);
+    const {page, context, problems, close} = await fixture.open(`?clock=${Clock}&hold=101`);
     try {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await context.setOffline(true);
       await page.reload();
       await waitForState(page, () => window.loaderState.phase === 'holding');
       assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
-      const result = await canvasDifferences(page, hostShot(scratch.path, 101));
+      const result = await canvasDifferences(page, hostShot(fixture.scratch.path, 101));
       assert.deepEqual(result, {scaleX: 5, scaleY: 6, differences: 0});
       assert.deepEqual(problems, []);
     } finally {
@@ -139,18 +128,22 @@ describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
 
   test('a new deployment takes over and drops the cache of the one before', async () => {
     // The folder deployed under a path of a site of its own.
-    const site = join(scratch.path, 'site');
+    const site = join(fixture.scratch.path, 'site');
     cpSync(dist, join(site, 'loader'), {recursive: true});
     const siteServer = await serve(site);
-    const {page, close} = await openPage(browser, siteServer.address + 'loader/?hold=5');
+    const {page, close} = await openPage(fixture.browser, siteServer.address + 'loader/?hold=5');
     try {
       await page.evaluate(() => navigator.serviceWorker.ready);
       const [first] = await page.evaluate(() => caches.keys());
       assert.match(first, /\/loader\/ [0-9a-f]{10}$/);
       const worker = join(site, 'loader', 'sw.js');
-      writeFileSync(worker, readFileSync(worker, 'utf8').replace(/^const Version = .*;$/m, 'const Version = \'next\';'));
+      const next = readFileSync(worker, 'utf8').replace(/^const Version = .*;$/m, 'const Version = \'next\';');
+      writeFileSync(worker, next);
       await page.reload();
-      await waitForState(page, () => caches.keys().then(names => names.length === 1 && names[0].endsWith(' next')));
+      await waitUntil(async () => {
+        const names = await page.evaluate(() => caches.keys());
+        return names.length === 1 && names[0].endsWith(' next');
+      });
       await waitForState(page, () => window.loaderState.phase === 'holding');
     } finally {
       await close();
@@ -161,14 +154,15 @@ describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
 
 describe('the server', {timeout: 60000}, () => {
   test('sends a folder\'s address without its slash to the folder, keeping the query', async () => {
-    const site = join(scratch.path, 'redirected');
+    const site = join(fixture.scratch.path, 'redirected');
     cpSync(dist, join(site, 'loader'), {recursive: true});
     const siteServer = await serve(site);
     try {
       const response = await fetch(siteServer.address + 'loader?hold=5', {redirect: 'manual'});
       assert.equal(response.status, 301);
       assert.equal(response.headers.get('location'), '/loader/?hold=5');
-      const {page, close} = await openPage(browser, siteServer.address + 'loader?hold=5', {serviceWorkers: 'block'});
+      const {page, close} = await openPage(fixture.browser, siteServer.address + 'loader?hold=5',
+                                           {serviceWorkers: 'block'});
       try {
         await waitForState(page, () => window.loaderState.phase === 'holding');
         assert.equal(new URL(page.url()).pathname, '/loader/');

@@ -1,32 +1,18 @@
 // The web page in a real browser: Debian's Chromium, driven by Playwright,
 // against the page served from web/dist on this machine. Each image the page
 // shows is checked pixel for pixel against the host's own rendering of it.
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {
-  Clock, canvasDifferences, canvasDifferencesFromEach, dist, hostShot, launchBrowser, loader, openPage,
-  scratchFolder, serve, textScreenPng, waitForState,
+  Clock, canvasDifferences, canvasDifferencesFromEach, hostShot, loader, pageFixture, textScreenPng, waitForState,
 } from './browser_fixture.mjs';
 
-let server, browser, scratch;
-
-before(async () => {
-  scratch = scratchFolder();
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  scratch?.remove();
-});
-
-const open = query => openPage(browser, server.address + query);
-const shot = (image, keys) => hostShot(scratch.path, image, keys);
+const fixture = pageFixture();
+const open = query => fixture.open(query);
+const shot = (image, keys) => hostShot(fixture.scratch.path, image, keys);
 
 describe('the web page', {concurrency: true}, () => {
   const heldImages = [
@@ -95,8 +81,8 @@ describe('the web page', {concurrency: true}, () => {
       assert.equal(text, hostText);
       assert.match(await page.textContent('#closing-text'), /Enjoy your stay in DOS/);
 
-      const cursorOn = join(scratch.path, 'text-on.png');
-      const cursorOff = join(scratch.path, 'text-off.png');
+      const cursorOn = join(fixture.scratch.path, 'text-on.png');
+      const cursorOff = join(fixture.scratch.path, 'text-off.png');
       execFileSync(textScreenPng, [cursorOn, cursorOff, '--clock', Clock, '--keys', keys]);
       const [on, off] = await canvasDifferencesFromEach(page, [readFileSync(cursorOn), readFileSync(cursorOff)]);
       // 720 x 400 dots in 1600 x 1200: whole multiples of 2 x 3, the rest filtered.

@@ -42,6 +42,7 @@
   function fail(line) {
     Object.assign(state, {phase: 'error', error: line});
     status.textContent = line;
+    showControlsAWhile();
   }
 
   // Keys, as KeyboardEvent.code and the modifiers, for the program to take.

@@ -16,7 +16,9 @@ async function fetchFile(url) {
   } catch (error) {
     throw new Error(`could not fetch ${fileName(url)} (${error.message})`);
   }
-  if (!response.ok) throw new Error(`could not load ${fileName(url)}: ${response.status} ${response.statusText}`.trim());
+  if (!response.ok) {
+    throw new Error(`could not load ${fileName(url)}: ${response.status} ${response.statusText}`.trim());
+  }
   return response;
 }
 
