@@ -65,6 +65,17 @@ export function waitForState(page, predicate, arg, timeout = 60000) {
   return page.waitForFunction(predicate, arg, {timeout, polling: 50});
 }
 
+// Waits until the page has stopped on an error before playing anything,
+// and checks that it says so in one line that names the cause.
+export async function expectStoppedSaying(page, says) {
+  await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
+  const line = await page.textContent('#status');
+  assert.match(line, /^loader: /);
+  assert.match(line, says);
+  assert.equal(line.includes('\n'), false);
+  assert.equal(await page.evaluate(() => window.loaderState.image), 0);
+}
+
 // Polls a check that needs more than one look into the page (a promise
 // there would count as true for waitForState) until it holds.
 export async function waitUntil(check, timeout = 60000) {

@@ -8,8 +8,8 @@ import {cpSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {
-  Clock, canvasDifferences, dist, hostShot, launchWithProfile, openPage, pageFixture, serve, waitForState,
-  waitUntil,
+  Clock, canvasDifferences, dist, expectStoppedSaying, hostShot, launchWithProfile, openPage, pageFixture, serve,
+  waitForState, waitUntil,
 } from './browser_fixture.mjs';
 
 const fixture = pageFixture();
@@ -68,12 +68,7 @@ describe('loading the page', {concurrency: true}, () => {
       try {
         if (files) await page.route(files, answer);
         await page.goto(url ? url() : fixture.server.address + `?clock=${Clock}`);
-        await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
-        const line = await page.textContent('#status');
-        assert.match(line, /^loader: /);
-        assert.match(line, says);
-        assert.equal(line.includes('\n'), false);
-        assert.equal(await page.evaluate(() => window.loaderState.image), 0);
+        await expectStoppedSaying(page, says);
       } finally {
         await close();
       }

@@ -7,7 +7,8 @@ import {execFileSync, spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {
-  Clock, canvasDifferences, canvasDifferencesFromEach, hostShot, loader, pageFixture, textScreenPng, waitForState,
+  Clock, canvasDifferences, canvasDifferencesFromEach, expectStoppedSaying, hostShot, loader, pageFixture,
+  textScreenPng, waitForState,
 } from './browser_fixture.mjs';
 
 const fixture = pageFixture();
@@ -138,12 +139,7 @@ describe('the web page', {concurrency: true}, () => {
     test(`a malformed address (${query}) is one line on the page, and nothing plays`, async () => {
       const {page, problems, close} = await open(query);
       try {
-        await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
-        const line = await page.textContent('#status');
-        assert.match(line, /^loader: /);
-        assert.match(line, says);
-        assert.equal(line.includes('\n'), false);
-        assert.equal(await page.evaluate(() => window.loaderState.image), 0);
+        await expectStoppedSaying(page, says);
         assert.deepEqual(problems, []);
       } finally {
         await close();
