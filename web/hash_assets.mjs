@@ -58,7 +58,8 @@ for (const path of options.files) {
     continue;
   }
   const extension = extname(name);
-  const output = options.keep.has(name) ? name : `${name.slice(0, -extension.length)}.${hashOf(bytes)}${extension}`;
+  const stem = name.slice(0, name.length - extension.length);
+  const output = options.keep.has(name) ? name : `${stem}.${hashOf(bytes)}${extension}`;
   renamed.set(name, output);
   written.push(output);
   writeFileSync(join(options.out, output), bytes);
