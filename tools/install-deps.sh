@@ -9,7 +9,7 @@ build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev co
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev help2man)
 package=(dpkg-dev)
 checks=(desktop-file-utils appstream lintian)
-web=(emscripten node-acorn)
+web=(emscripten node-acorn nodejs)
 fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(
   [run]="${build[*]}"
