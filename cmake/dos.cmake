@@ -16,36 +16,68 @@ if(LOADER_CAN_TARGET_DOS)
     -fno-tree-loop-distribute-patterns
     -nostdinc -isystem ${LOADER_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/dos/platform)
-  set(dos_objects)
-  foreach(source ${LOADER_SHOW_SOURCES} dos/pc_dos.cpp dos/memory_functions.cpp dos/start.S)
-    string(MAKE_C_IDENTIFIER ${source} name)
+  # One object per source; `variant` names a second build of a file with
+  # extra flags.
+  function(loader_dos_object source variant extra_flags out)
+    string(MAKE_C_IDENTIFIER ${source}${variant} name)
     set(object ${CMAKE_BINARY_DIR}/dos/${name}.o)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
-      COMMAND ${CMAKE_CXX_COMPILER} ${dos_flags} -MD -MF ${object}.d -c ${CMAKE_SOURCE_DIR}/${source} -o ${object}
+      COMMAND ${CMAKE_CXX_COMPILER} ${dos_flags} ${extra_flags} -MD -MF ${object}.d -c ${CMAKE_SOURCE_DIR}/${source} -o ${object}
       DEPENDS ${CMAKE_SOURCE_DIR}/${source}
       DEPFILE ${object}.d
-      COMMENT "Compiling ${source} for DOS"
+      COMMENT "Compiling ${source} for DOS${variant}"
       VERBATIM)
+    set(${out} ${object} PARENT_SCOPE)
+  endfunction()
+  # A flat .COM image at 100h from the objects.
+  function(loader_dos_com name objects)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.COM
+      COMMAND ld -m elf_i386 -nostdlib --no-undefined --no-warn-rwx-segments -T ${CMAKE_SOURCE_DIR}/dos/com.ld
+              -o ${CMAKE_BINARY_DIR}/dos/${name}.elf ${objects}
+      COMMAND objcopy -O binary ${CMAKE_BINARY_DIR}/dos/${name}.elf ${CMAKE_BINARY_DIR}/${name}.COM
+      DEPENDS ${objects} ${CMAKE_SOURCE_DIR}/dos/com.ld
+      COMMENT "Linking ${name}.COM"
+      VERBATIM)
+  endfunction()
+
+  set(show_objects)
+  foreach(source ${LOADER_SHOW_SOURCES} dos/memory_functions.cpp)
+    loader_dos_object(${source} "" "" object)
+    list(APPEND show_objects ${object})
+  endforeach()
+  set(dos_objects ${show_objects})
+  foreach(source dos/pc_dos.cpp dos/start.S)
+    loader_dos_object(${source} "" "" object)
     list(APPEND dos_objects ${object})
   endforeach()
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/LOADER.COM
-    COMMAND ld -m elf_i386 -nostdlib --no-undefined --no-warn-rwx-segments -T ${CMAKE_SOURCE_DIR}/dos/com.ld
-            -o ${CMAKE_BINARY_DIR}/dos/loader.elf ${dos_objects}
-    COMMAND objcopy -O binary ${CMAKE_BINARY_DIR}/dos/loader.elf ${CMAKE_BINARY_DIR}/LOADER.COM
-    DEPENDS ${dos_objects} ${CMAKE_SOURCE_DIR}/dos/com.ld
-    COMMENT "Linking LOADER.COM"
-    VERBATIM)
+  loader_dos_com(LOADER "${dos_objects}")
   add_custom_target(dos_program ALL DEPENDS ${CMAKE_BINARY_DIR}/LOADER.COM)
 
-  # A helper of the DOS tests: dumps the text screen to standard output.
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dos/SCRDUMP.COM
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
-    COMMAND ${CMAKE_CXX_COMPILER} -m16 -c ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.S -o ${CMAKE_BINARY_DIR}/dos/scrdump.o
-    COMMAND ld -m elf_i386 -nostdlib -Ttext=0x100 --oformat=binary -e _start -o ${CMAKE_BINARY_DIR}/dos/SCRDUMP.COM ${CMAKE_BINARY_DIR}/dos/scrdump.o
-    DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.S
-    VERBATIM)
-  add_custom_target(dos_test_tools ALL DEPENDS ${CMAKE_BINARY_DIR}/dos/SCRDUMP.COM)
+  # REPLAY.COM, the tests' build (dos/replay.h): the same show objects, the
+  # PC interface with its replay hooks, the virtual clock, keys and trace.
+  set(replay_objects ${show_objects})
+  foreach(source dos/pc_dos.cpp dos/start.S dos/replay.cpp dos/replay_trace.cpp)
+    loader_dos_object(${source} " (replay)" -DLOADER_REPLAY object)
+    list(APPEND replay_objects ${object})
+  endforeach()
+  loader_dos_com(REPLAY "${replay_objects}")
+  add_custom_target(dos_replay_program ALL DEPENDS ${CMAKE_BINARY_DIR}/REPLAY.COM)
+
+  # Helpers of the DOS tests: SCRDUMP.COM dumps the text screen to standard
+  # output; TESTRUN.COM runs LOADER.COM short of memory or with a Ctrl-Break.
+  set(dos_test_tools)
+  foreach(tool scrdump testrun)
+    string(TOUPPER ${tool} name)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dos/${name}.COM
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
+      COMMAND ${CMAKE_CXX_COMPILER} -m16 -c ${CMAKE_SOURCE_DIR}/tests/dos/${tool}.S -o ${CMAKE_BINARY_DIR}/dos/${tool}.o
+      COMMAND ld -m elf_i386 -nostdlib -Ttext=0x100 --oformat=binary -e _start -o ${CMAKE_BINARY_DIR}/dos/${name}.COM ${CMAKE_BINARY_DIR}/dos/${tool}.o
+      DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/${tool}.S
+      VERBATIM)
+    list(APPEND dos_test_tools ${CMAKE_BINARY_DIR}/dos/${name}.COM)
+  endforeach()
+  add_custom_target(dos_test_tools ALL DEPENDS ${dos_test_tools})
 else()
   message(STATUS "This g++ cannot target 16-bit real mode: LOADER.COM is not built")
 endif()

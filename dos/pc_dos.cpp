@@ -1,7 +1,13 @@
 // The PC interface on a real PC under DOS: in and out for the ports, the
 // BIOS and DOS software interrupts, and string instructions with segment
-// registers for the memory blocks and the screen.
+// registers for the memory blocks and the screen. Built with LOADER_REPLAY
+// it is the replay build's (dos/replay.h): the same calls, with hooks for
+// the clock, the keys and the trace.
 #include "pc/pc.h"
+
+#ifdef LOADER_REPLAY
+#include "dos/replay.h"
+#endif
 
 extern "C" {
 // Set by the Ctrl-Break handler of the start-up code.
@@ -16,6 +22,9 @@ namespace pc {
 uint8_t PortIn(uint16_t port) {
   uint8_t value;
   asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
+#ifdef LOADER_REPLAY
+  if (port == 0x3DA) replay::OnInputStatus(value);
+#endif
   return value;
 }
 
@@ -56,7 +65,12 @@ void Interrupt(uint8_t vector, Registers& registers) {
   switch (vector) {
     case 0x10: Call<0x10>(registers); break;
     case 0x16: Call<0x16>(registers); break;
-    case 0x21: Call<0x21>(registers); break;
+    case 0x21:
+#ifdef LOADER_REPLAY
+      if (replay::AnswerDos(registers)) break;
+#endif
+      Call<0x21>(registers);
+      break;
     default: break;
   }
 }
@@ -131,6 +145,11 @@ bool TakeBreak() {
   return pressed;
 }
 
-void Exit(uint8_t code) { loader_exit(code); }
+void Exit(uint8_t code) {
+#ifdef LOADER_REPLAY
+  replay::Finish(code);
+#endif
+  loader_exit(code);
+}
 
 }  // namespace pc
