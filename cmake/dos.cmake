@@ -3,14 +3,17 @@
 # with the DOS implementation of the PC interface and a start-up routine of
 # our own, linked into a flat .COM image at 100h. No standard library and
 # no libgcc: a helper the compiler would call is an undefined symbol, and
-# the link fails.
+# the link fails. The whole program is optimised for speed at link time
+# (-O2 -flto): the show's inner loops then inline the PC interface and the
+# run-time's generator across files, and the program still fits its one
+# 64 KB segment with room to spare.
 include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_FLAGS "-m16 -ffreestanding -nostdlib -c")
 check_cxx_source_compiles("int main() { return 0; }" LOADER_CAN_TARGET_DOS)
 unset(CMAKE_REQUIRED_FLAGS)
 
 if(LOADER_CAN_TARGET_DOS)
-  set(dos_flags -m16 -march=i386 -Os -std=c++20 -Wall -Wextra
+  set(dos_flags -m16 -march=i386 -O2 -flto -mregparm=3 -fomit-frame-pointer -std=c++20 -Wall -Wextra
     -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
     -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-unwind-tables -mgeneral-regs-only
     -fno-tree-loop-distribute-patterns
@@ -33,7 +36,8 @@ if(LOADER_CAN_TARGET_DOS)
   # A flat .COM image at 100h from the objects.
   function(loader_dos_com name objects)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.COM
-      COMMAND ld -m elf_i386 -nostdlib --no-undefined --no-warn-rwx-segments -T ${CMAKE_SOURCE_DIR}/dos/com.ld
+      COMMAND ${CMAKE_CXX_COMPILER} ${dos_flags} -nostdlib -nostartfiles -static
+              -Wl,--no-undefined,--no-warn-rwx-segments,--build-id=none,-T,${CMAKE_SOURCE_DIR}/dos/com.ld
               -o ${CMAKE_BINARY_DIR}/dos/${name}.elf ${objects}
       COMMAND objcopy -O binary ${CMAKE_BINARY_DIR}/dos/${name}.elf ${CMAKE_BINARY_DIR}/${name}.COM
       DEPENDS ${objects} ${CMAKE_SOURCE_DIR}/dos/com.ld
@@ -41,12 +45,13 @@ if(LOADER_CAN_TARGET_DOS)
       VERBATIM)
   endfunction()
 
-  set(show_objects)
-  foreach(source ${LOADER_SHOW_SOURCES} dos/memory_functions.cpp)
+  # The show and what both programs take unchanged.
+  set(shared_objects)
+  foreach(source ${LOADER_SHOW_SOURCES} dos/memory_functions.cpp dos/pc_strings.cpp)
     loader_dos_object(${source} "" "" object)
-    list(APPEND show_objects ${object})
+    list(APPEND shared_objects ${object})
   endforeach()
-  set(dos_objects ${show_objects})
+  set(dos_objects ${shared_objects})
   foreach(source dos/pc_dos.cpp dos/start.S)
     loader_dos_object(${source} "" "" object)
     list(APPEND dos_objects ${object})
@@ -56,7 +61,7 @@ if(LOADER_CAN_TARGET_DOS)
 
   # REPLAY.COM, the tests' build (dos/replay.h): the same show objects, the
   # PC interface with its replay hooks, the virtual clock, keys and trace.
-  set(replay_objects ${show_objects})
+  set(replay_objects ${shared_objects})
   foreach(source dos/pc_dos.cpp dos/start.S dos/replay.cpp dos/replay_trace.cpp)
     loader_dos_object(${source} " (replay)" -DLOADER_REPLAY object)
     list(APPEND replay_objects ${object})

@@ -35,21 +35,19 @@ void CopyBlock(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t dest
 void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX, uint16_t destY,
                           Frame source, Frame destination) {
   if (y2 < y1 || x2 < x1) return;
+  // Pixel by pixel, colour 0 left out, a row at a time; a row of the whole
+  // segment (x1 = 0, x2 = 65535) is one byte longer than a count can say.
   uint32_t columns = static_cast<uint32_t>(x2 - x1) + 1;
-  const uint16_t fromSegment = source.segment;
-  const uint16_t toSegment = destination.segment;
-  uint16_t rowFrom = Offset(x1, y1);
-  uint16_t rowTo = Offset(destX, destY);
+  uint16_t head = static_cast<uint16_t>(columns > 0xFFFF ? 0xFFFF : columns);
+  uint16_t from = Offset(x1, y1);
+  uint16_t to = Offset(destX, destY);
   for (uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1; rows > 0; --rows) {
-    uint16_t from = rowFrom;
-    uint16_t to = rowTo;
-    for (uint32_t n = columns; n > 0; --n) {
-      uint8_t colour = pc::ReadByte(fromSegment, from);
-      if (colour != 0) pc::WriteByte(toSegment, to, colour);
-      from = static_cast<uint16_t>(from + 1);
-      to = static_cast<uint16_t>(to + 1);
+    pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, head);
+    if (head != columns) {
+      pc::CopyNonZeroBytes(source.segment, static_cast<uint16_t>(from + head), destination.segment,
+                           static_cast<uint16_t>(to + head), 1);
     }
-    rowFrom = static_cast<uint16_t>(rowFrom + FrameWidth);
-    rowTo = static_cast<uint16_t>(rowTo + FrameWidth);
+    from = static_cast<uint16_t>(from + FrameWidth);
+    to = static_cast<uint16_t>(to + FrameWidth);
   }
 }

@@ -25,7 +25,7 @@ cycles="fixed 40000"
 case $case in
   memory)
     dosbox_batch "$cycles" "TESTRUN 160 0 > OUTPUT.TXT"
-    place=$(objdump -d -m i8086 "$elf" | awk '/call.*<_Z13AllocateBlockt>/ { getline; sub(/:.*/, ""); gsub(/ /, ""); print toupper($0) }' |
+    place=$(objdump -d -m i8086 "$elf" | awk '/call.*<_Z13AllocateBlockt[.>]/ { getline; sub(/:.*/, ""); gsub(/ /, ""); print toupper($0) }' |
       sed -n 2p)
     place=$(printf '%04s' "$place" | tr ' ' 0)
     hex="[0-9A-F][0-9A-F][0-9A-F][0-9A-F]"
