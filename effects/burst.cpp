@@ -12,10 +12,15 @@ namespace {
 constexpr int32_t BandTop = 1000;
 constexpr int32_t BandEnd = 63000;
 
+// Both scans of the grid go row by row over its 49 used columns, seven
+// particles to a turn of the loop: most of the grid is dead most of the
+// time, and a dead particle should cost no more than its test.
 bool AnyAlive(const ParticleGrid& particleGrid) {
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (uint16_t c = 1; c <= 49; ++c) {
-      if (particleGrid[r][c].alive) return true;
+    const Particle* row = &particleGrid[r][1];
+#pragma GCC unroll 7
+    for (uint16_t c = 0; c < 49; ++c) {
+      if (row[c].alive) return true;
     }
   }
   return false;
@@ -64,8 +69,10 @@ void BurstStep(uint8_t k, bool& letterDone, ParticleGrid& particleGrid, Frame lo
   if (letterDone) return;
   const uint16_t target = composeFrame.segment;
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (uint16_t c = 1; c <= 49; ++c) {
-      Particle& p = particleGrid[r][c];
+    Particle* row = &particleGrid[r][1];
+#pragma GCC unroll 7
+    for (uint16_t c = 0; c < 49; ++c) {
+      Particle& p = row[c];
       if (!p.alive) continue;
       int32_t s = static_cast<int32_t>(p.offset) + p.step;
       if (s >= BandEnd || s < BandTop) p.alive = 0;
