@@ -30,11 +30,25 @@ inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint
   bool unwrapped = sourceOffset + count <= 0x10000 && destinationOffset + count <= 0x10000 &&
                    from + count <= 0x100000 && to + count <= 0x100000;
   if (apart && unwrapped) {
-    // Every destination byte may then be written, with its own value where
-    // the source has 0: a loop the compiler does many bytes at a time.
+    // Every destination byte may then be rewritten, with its own value
+    // where the source has 0: eight at a time with a mask of the source's
+    // non-zero bytes, no branch on any pixel.
     const uint8_t* source = memoryBase + from;
     uint8_t* destination = memoryBase + to;
-    for (uint32_t i = 0; i < count; ++i) destination[i] = source[i] != 0 ? source[i] : destination[i];
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      uint64_t s, d;
+      __builtin_memcpy(&s, source + i, 8);
+      __builtin_memcpy(&d, destination + i, 8);
+      uint64_t nonZero = (((s & Low7) + Low7) | s) & ~Low7;  // the top bit of each non-zero byte
+      uint64_t mask = (nonZero >> 7) * 0xFF;
+      d = (s & mask) | (d & ~mask);
+      __builtin_memcpy(destination + i, &d, 8);
+    }
+    for (; i < count; ++i) {
+      if (source[i] != 0) destination[i] = source[i];
+    }
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
