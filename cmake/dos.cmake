@@ -69,6 +69,17 @@ if(LOADER_CAN_TARGET_DOS)
   loader_dos_com(REPLAY "${replay_objects}")
   add_custom_target(dos_replay_program ALL DEPENDS ${CMAKE_BINARY_DIR}/REPLAY.COM)
 
+  # MOVES.COM, a test: the PC interface's memory moves against the model of
+  # the string instructions (tests/pc_moves_cases.h).
+  set(moves_objects)
+  foreach(source dos/pc_dos.cpp dos/pc_strings.cpp dos/memory_functions.cpp dos/start.S
+                 tests/pc_moves_cases.cpp tests/dos/moves_test.cpp)
+    loader_dos_object(${source} "" "" object)
+    list(APPEND moves_objects ${object})
+  endforeach()
+  loader_dos_com(MOVES "${moves_objects}")
+  add_custom_target(dos_moves_test ALL DEPENDS ${CMAKE_BINARY_DIR}/MOVES.COM)
+
   # Helpers of the DOS tests: SCRDUMP.COM dumps the text screen to standard
   # output; TESTRUN.COM runs LOADER.COM short of memory or with a Ctrl-Break.
   set(dos_test_tools)
