@@ -45,40 +45,31 @@ if(LOADER_CAN_TARGET_DOS)
       VERBATIM)
   endfunction()
 
-  # The show and what both programs take unchanged.
-  set(shared_objects)
-  foreach(source ${LOADER_SHOW_SOURCES} dos/memory_functions.cpp dos/pc_strings.cpp)
-    loader_dos_object(${source} "" "" object)
-    list(APPEND shared_objects ${object})
-  endforeach()
-  set(dos_objects ${shared_objects})
-  foreach(source dos/pc_dos.cpp dos/start.S)
-    loader_dos_object(${source} "" "" object)
-    list(APPEND dos_objects ${object})
-  endforeach()
-  loader_dos_com(LOADER "${dos_objects}")
-  add_custom_target(dos_program ALL DEPENDS ${CMAKE_BINARY_DIR}/LOADER.COM)
+  # A program: its sources compiled for it alone (two programs sharing an
+  # object would have two rules for it in the Makefile generator, racing
+  # each other), linked into NAME.COM, built by TARGET.
+  function(loader_dos_program name target variant extra_flags)
+    set(objects)
+    foreach(source ${ARGN})
+      loader_dos_object(${source} "${variant}" "${extra_flags}" object)
+      list(APPEND objects ${object})
+    endforeach()
+    loader_dos_com(${name} "${objects}")
+    add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+  endfunction()
 
-  # REPLAY.COM, the tests' build (dos/replay.h): the same show objects, the
+  set(pc_interface dos/pc_dos.cpp dos/pc_strings.cpp dos/memory_functions.cpp dos/start.S)
+  loader_dos_program(LOADER dos_program "" "" ${LOADER_SHOW_SOURCES} ${pc_interface})
+
+  # REPLAY.COM, the tests' build (dos/replay.h): the same show sources, the
   # PC interface with its replay hooks, the virtual clock, keys and trace.
-  set(replay_objects ${shared_objects})
-  foreach(source dos/pc_dos.cpp dos/start.S dos/replay.cpp dos/replay_trace.cpp)
-    loader_dos_object(${source} " (replay)" -DLOADER_REPLAY object)
-    list(APPEND replay_objects ${object})
-  endforeach()
-  loader_dos_com(REPLAY "${replay_objects}")
-  add_custom_target(dos_replay_program ALL DEPENDS ${CMAKE_BINARY_DIR}/REPLAY.COM)
+  loader_dos_program(REPLAY dos_replay_program " (replay)" -DLOADER_REPLAY
+    ${LOADER_SHOW_SOURCES} ${pc_interface} dos/replay.cpp dos/replay_trace.cpp)
 
   # MOVES.COM, a test: the PC interface's memory moves against the model of
   # the string instructions (tests/pc_moves_cases.h).
-  set(moves_objects)
-  foreach(source dos/pc_dos.cpp dos/pc_strings.cpp dos/memory_functions.cpp dos/start.S
-                 tests/pc_moves_cases.cpp tests/dos/moves_test.cpp)
-    loader_dos_object(${source} "" "" object)
-    list(APPEND moves_objects ${object})
-  endforeach()
-  loader_dos_com(MOVES "${moves_objects}")
-  add_custom_target(dos_moves_test ALL DEPENDS ${CMAKE_BINARY_DIR}/MOVES.COM)
+  loader_dos_program(MOVES dos_moves_test " (moves)" ""
+    ${pc_interface} tests/pc_moves_cases.cpp tests/dos/moves_test.cpp)
 
   # Helpers of the DOS tests: SCRDUMP.COM dumps the text screen to standard
   # output; TESTRUN.COM runs LOADER.COM short of memory or with a Ctrl-Break.

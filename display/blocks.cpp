@@ -35,19 +35,24 @@ void CopyBlock(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t dest
 void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX, uint16_t destY,
                           Frame source, Frame destination) {
   if (y2 < y1 || x2 < x1) return;
-  // Pixel by pixel, colour 0 left out, a row at a time; a row of the whole
-  // segment (x1 = 0, x2 = 65535) is one byte longer than a count can say.
+  // Pixel by pixel, colour 0 left out, a row at a time.
   uint32_t columns = static_cast<uint32_t>(x2 - x1) + 1;
-  uint16_t head = static_cast<uint16_t>(columns > 0xFFFF ? 0xFFFF : columns);
+  uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1;
   uint16_t from = Offset(x1, y1);
   uint16_t to = Offset(destX, destY);
-  for (uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1; rows > 0; --rows) {
-    pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, head);
-    if (head != columns) {
-      pc::CopyNonZeroBytes(source.segment, static_cast<uint16_t>(from + head), destination.segment,
-                           static_cast<uint16_t>(to + head), 1);
+  if (columns <= 0xFFFF) {
+    for (; rows > 0; --rows, from = static_cast<uint16_t>(from + FrameWidth),
+                             to = static_cast<uint16_t>(to + FrameWidth)) {
+      pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, static_cast<uint16_t>(columns));
     }
-    from = static_cast<uint16_t>(from + FrameWidth);
-    to = static_cast<uint16_t>(to + FrameWidth);
+    return;
+  }
+  // A row of the whole segment (x1 = 0, x2 = 65535) is one byte longer
+  // than a count can say: its last byte goes on its own.
+  for (; rows > 0;
+       --rows, from = static_cast<uint16_t>(from + FrameWidth), to = static_cast<uint16_t>(to + FrameWidth)) {
+    pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, 0xFFFF);
+    pc::CopyNonZeroBytes(source.segment, static_cast<uint16_t>(from + 0xFFFF), destination.segment,
+                         static_cast<uint16_t>(to + 0xFFFF), 1);
   }
 }

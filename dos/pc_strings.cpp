@@ -1,6 +1,6 @@
 // The PC interface's memory moves on DOS: string instructions with segment
 // registers. Each leaves memory exactly as the instruction it is named
-// after (rep stosw, rep movsw, rep movsb), lowest address first, but moves
+// after (rep stosw, rep movsw), lowest address first, but moves
 // four bytes at a time where that gives the same bytes (pc_memory.h's
 // InDoublewords).
 #include "pc/pc.h"
@@ -66,30 +66,6 @@ void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinati
       "popw %%es\n\t"
       "popw %%ds"
       : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(count)
-      : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
-      : "memory", "cc");
-}
-
-void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
-               uint16_t destinationOffset, uint16_t count) {
-  // Doublewords for the bulk and bytes for the rest, or bytes throughout.
-  uint16_t bulk = 0;
-  if (platform::InDoublewords(sourceSegment, sourceOffset, destinationSegment, destinationOffset, count)) {
-    bulk = static_cast<uint16_t>(count >> 2);
-    count &= 3;
-  }
-  asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "movw %w[to], %%es\n\t"
-      "movw %w[from], %%ds\n\t"
-      "cld\n\t"
-      "rep movsl\n\t"
-      "movw %%bx, %%cx\n\t"
-      "rep movsb\n\t"
-      "popw %%es\n\t"
-      "popw %%ds"
-      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(bulk), "+b"(count)
       : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
       : "memory", "cc");
 }

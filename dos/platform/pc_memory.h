@@ -1,7 +1,9 @@
-// Byte access and the sprite row copy on real-mode memory under DOS. A
-// single byte's segment goes into FS, so that DS and ES keep the program's
-// own segment as the compiler expects; the row copy sets DS and ES for
-// itself and puts them back.
+// Byte access and the row copies on real-mode memory under DOS, inline: the
+// show calls them in its inner loops. A single byte's segment goes into FS,
+// so that DS and ES keep the program's own segment as the compiler
+// expects; the row copies set DS and ES for themselves and then put them
+// back from SS, which start-up made the program's one segment. The
+// direction flag is clear, as start-up left it and the compiler keeps it.
 //
 // The far bytes are none of the compiler's objects: the program reaches
 // them only through these and the PC interface's calls, so the byte
@@ -47,6 +49,28 @@ inline bool InDoublewords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_
 
 }  // namespace platform
 
+inline void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+                      uint16_t destinationOffset, uint16_t count) {
+  // Doublewords for the bulk and bytes for the rest, or bytes throughout.
+  uint16_t bulk = 0;
+  if (platform::InDoublewords(sourceSegment, sourceOffset, destinationSegment, destinationOffset, count)) {
+    bulk = static_cast<uint16_t>(count >> 2);
+    count &= 3;
+  }
+  asm volatile(
+      "movw %[to], %%es\n\t"
+      "movw %[from], %%ds\n\t"
+      "rep movsl\n\t"
+      "movw %%bx, %%cx\n\t"
+      "rep movsb\n\t"
+      "movw %%ss, %%bx\n\t"
+      "movw %%bx, %%ds\n\t"
+      "movw %%bx, %%es"
+      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(bulk), "+b"(count)
+      : [from] "rm"(sourceSegment), [to] "rm"(destinationSegment)
+      : "memory", "cc");
+}
+
 inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                              uint16_t destinationOffset, uint16_t count) {
   uint16_t bulk = 0;
@@ -56,13 +80,13 @@ inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint
   }
   // Four source bytes at a time: all zero (the common case in a sprite's
   // margins) costs one test; otherwise each byte is tested and written.
-  // Then the rest a byte at a time.
+  // Then the rest a byte at a time. A destination byte is found at BX + SI
+  // (its distance from the source, wrapping as the offsets do), so only SI
+  // moves.
+  uint16_t distance = static_cast<uint16_t>(destinationOffset - sourceOffset);
   asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "movw %w[to], %%es\n\t"
-      "movw %w[from], %%ds\n\t"
-      "cld\n\t"
+      "movw %[to], %%es\n\t"
+      "movw %[from], %%ds\n\t"
       "jcxz 3f\n"
       "1:\n\t"
       "lodsl\n\t"
@@ -70,41 +94,40 @@ inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint
       "jz 2f\n\t"
       "testb %%al, %%al\n\t"
       "jz 4f\n\t"
-      "movb %%al, %%es:(%%di)\n"
+      "movb %%al, %%es:-4(%%bx,%%si)\n"
       "4:\n\t"
       "testb %%ah, %%ah\n\t"
       "jz 5f\n\t"
-      "movb %%ah, %%es:1(%%di)\n"
+      "movb %%ah, %%es:-3(%%bx,%%si)\n"
       "5:\n\t"
       "shrl $16, %%eax\n\t"
       "testb %%al, %%al\n\t"
       "jz 6f\n\t"
-      "movb %%al, %%es:2(%%di)\n"
+      "movb %%al, %%es:-2(%%bx,%%si)\n"
       "6:\n\t"
       "testb %%ah, %%ah\n\t"
       "jz 2f\n\t"
-      "movb %%ah, %%es:3(%%di)\n"
+      "movb %%ah, %%es:-1(%%bx,%%si)\n"
       "2:\n\t"
-      "addw $4, %%di\n\t"
       "loop 1b\n"
       "3:\n\t"
-      "testw %%bx, %%bx\n\t"
+      "testw %%dx, %%dx\n\t"
       "jz 8f\n"
       "7:\n\t"
       "lodsb\n\t"
       "testb %%al, %%al\n\t"
       "jz 9f\n\t"
-      "movb %%al, %%es:(%%di)\n"
+      "movb %%al, %%es:-1(%%bx,%%si)\n"
       "9:\n\t"
-      "incw %%di\n\t"
-      "decw %%bx\n\t"
+      "decw %%dx\n\t"
       "jnz 7b\n"
       "8:\n\t"
-      "popw %%es\n\t"
-      "popw %%ds"
-      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(bulk), "+b"(count), [from] "+a"(sourceSegment)
-      : [to] "d"(destinationSegment)
-      : "memory", "cc");
+      "movw %%ss, %%ax\n\t"
+      "movw %%ax, %%ds\n\t"
+      "movw %%ax, %%es"
+      : "+S"(sourceOffset), "+c"(bulk), "+d"(count)
+      : [from] "rm"(sourceSegment), [to] "rm"(destinationSegment), "b"(distance)
+      : "eax", "memory", "cc");
 }
 
 }  // namespace pc

@@ -22,6 +22,10 @@ inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   memoryBase[LinearAddress(segment, offset)] = value;
 }
 
+// A call into the machine: its memory moves whole spans at once.
+void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
+               uint16_t destinationOffset, uint16_t count);
+
 inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                              uint16_t destinationOffset, uint16_t count) {
   uint32_t from = LinearAddress(sourceSegment, sourceOffset);
