@@ -133,6 +133,17 @@ void DeliverKeys(uint32_t image) {
   }
 }
 
+// Reading the command line runs once: built for size, as the trace's end is.
+[[gnu::cold]] [[gnu::noinline]] void ReadCommandLine() {
+  CommandTail tail;
+  tail.SkipBlanks();
+  if (!ParseClock(tail)) Usage();
+  tail.SkipBlanks();
+  if (!ParseKeys(tail)) Usage();
+  tail.SkipBlanks();
+  if (!tail.End()) Usage();
+}
+
 }  // namespace
 
 namespace replay {
@@ -169,13 +180,7 @@ void Finish(uint8_t exitCode) {
 }  // namespace replay
 
 extern "C" void loader_replay_entry() {
-  CommandTail tail;
-  tail.SkipBlanks();
-  if (!ParseClock(tail)) Usage();
-  tail.SkipBlanks();
-  if (!ParseKeys(tail)) Usage();
-  tail.SkipBlanks();
-  if (!tail.End()) Usage();
+  ReadCommandLine();
   if (!replay::OpenTrace()) {
     const char text[] = "REPLAY: no memory for the trace\r\n";
     pc::WriteStandardOutput(text, sizeof text - 1);

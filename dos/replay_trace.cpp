@@ -14,7 +14,7 @@ constexpr uint16_t RecordBytes = 8;                    // screen CRC, DAC CRC
 constexpr uint16_t RecordParagraphs = 0x1000;          // 64 KB: 8192 images
 constexpr uint32_t MaxImages = 0x10000 / RecordBytes;  // what that block holds
 constexpr uint16_t MaxSeeds = 16;
-constexpr uint16_t ChunkBytes = 1024;
+constexpr uint16_t ChunkBytes = 256;
 
 uint32_t crcTable[256];
 uint8_t chunk[ChunkBytes];
@@ -63,8 +63,12 @@ uint32_t ScreenCrc() {
 // The DAC read back through its ports, entry 0 first.
 uint32_t DacCrc() {
   pc::PortOut(0x3C7, 0);
-  for (uint16_t i = 0; i < DacBytes; ++i) chunk[i] = pc::PortIn(0x3C9);
-  return Crc(0, chunk, DacBytes);
+  uint32_t crc = 0;
+  for (uint16_t i = 0; i < DacBytes; ++i) {
+    uint8_t value = pc::PortIn(0x3C9);
+    crc = Crc(crc, &value, 1);
+  }
+  return crc;
 }
 
 // The text of the file, written through DOS a buffer at a time.
@@ -207,7 +211,8 @@ void TraceImage(uint32_t image) {
   imageCount = image;
 }
 
-void CloseTrace(uint8_t exitCode) {
+// Once, at the end: built for size, the program's segment being full.
+[[gnu::cold]] void CloseTrace(uint8_t exitCode) {
   const char name[] = "TRACE.TXT";
   pc::Registers r{};
   r.ax = 0x3C00;  // create, normal attributes

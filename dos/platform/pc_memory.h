@@ -1,9 +1,10 @@
 // Byte access and the row copies on real-mode memory under DOS, inline: the
-// show calls them in its inner loops. A single byte's segment goes into FS,
-// so that DS and ES keep the program's own segment as the compiler
-// expects; the row copies set DS and ES for themselves and then put them
-// back from SS, which start-up made the program's one segment. The
-// direction flag is clear, as start-up left it and the compiler keeps it.
+// show calls them in its inner loops. DS and ES keep the program's own
+// segment, as the compiler expects: a single byte's segment goes into FS;
+// the row copies read through FS and write through GS, or through ES for
+// the string moves, which is then put back from SS (start-up made SS the
+// program's one segment). The direction flag is clear, as start-up left it
+// and the compiler keeps it.
 //
 // The far bytes are none of the compiler's objects: the program reaches
 // them only through these and the PC interface's calls, so the byte
@@ -59,12 +60,11 @@ inline void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t de
   }
   asm volatile(
       "movw %[to], %%es\n\t"
-      "movw %[from], %%ds\n\t"
-      "rep movsl\n\t"
+      "movw %[from], %%fs\n\t"
+      "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
       "movw %%bx, %%cx\n\t"
-      "rep movsb\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
       "movw %%ss, %%bx\n\t"
-      "movw %%bx, %%ds\n\t"
       "movw %%bx, %%es"
       : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(bulk), "+b"(count)
       : [from] "rm"(sourceSegment), [to] "rm"(destinationSegment)
@@ -85,46 +85,43 @@ inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint
   // moves.
   uint16_t distance = static_cast<uint16_t>(destinationOffset - sourceOffset);
   asm volatile(
-      "movw %[to], %%es\n\t"
-      "movw %[from], %%ds\n\t"
+      "movw %[to], %%gs\n\t"
+      "movw %[from], %%fs\n\t"
       "jcxz 3f\n"
       "1:\n\t"
-      "lodsl\n\t"
+      "lodsl %%fs:(%%si), %%eax\n\t"
       "testl %%eax, %%eax\n\t"
       "jz 2f\n\t"
       "testb %%al, %%al\n\t"
       "jz 4f\n\t"
-      "movb %%al, %%es:-4(%%bx,%%si)\n"
+      "movb %%al, %%gs:-4(%%bx,%%si)\n"
       "4:\n\t"
       "testb %%ah, %%ah\n\t"
       "jz 5f\n\t"
-      "movb %%ah, %%es:-3(%%bx,%%si)\n"
+      "movb %%ah, %%gs:-3(%%bx,%%si)\n"
       "5:\n\t"
       "shrl $16, %%eax\n\t"
       "testb %%al, %%al\n\t"
       "jz 6f\n\t"
-      "movb %%al, %%es:-2(%%bx,%%si)\n"
+      "movb %%al, %%gs:-2(%%bx,%%si)\n"
       "6:\n\t"
       "testb %%ah, %%ah\n\t"
       "jz 2f\n\t"
-      "movb %%ah, %%es:-1(%%bx,%%si)\n"
+      "movb %%ah, %%gs:-1(%%bx,%%si)\n"
       "2:\n\t"
       "loop 1b\n"
       "3:\n\t"
       "testw %%dx, %%dx\n\t"
       "jz 8f\n"
       "7:\n\t"
-      "lodsb\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
       "testb %%al, %%al\n\t"
       "jz 9f\n\t"
-      "movb %%al, %%es:-1(%%bx,%%si)\n"
+      "movb %%al, %%gs:-1(%%bx,%%si)\n"
       "9:\n\t"
       "decw %%dx\n\t"
       "jnz 7b\n"
-      "8:\n\t"
-      "movw %%ss, %%ax\n\t"
-      "movw %%ax, %%ds\n\t"
-      "movw %%ax, %%es"
+      "8:"
       : "+S"(sourceOffset), "+c"(bulk), "+d"(count)
       : [from] "rm"(sourceSegment), [to] "rm"(destinationSegment), "b"(distance)
       : "eax", "memory", "cc");
