@@ -13,7 +13,8 @@ check_cxx_source_compiles("int main() { return 0; }" LOADER_CAN_TARGET_DOS)
 unset(CMAKE_REQUIRED_FLAGS)
 
 if(LOADER_CAN_TARGET_DOS)
-  set(dos_flags -m16 -march=i386 -O2 -flto -mregparm=3 -fomit-frame-pointer -std=c++20 -Wall -Wextra
+  set(dos_flags -m16 -march=i386 -O2 -flto -mregparm=3 -fomit-frame-pointer
+    -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1 -std=c++20 -Wall -Wextra
     -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
     -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-unwind-tables -mgeneral-regs-only
     -fno-tree-loop-distribute-patterns
