@@ -21,7 +21,7 @@ static_assert(Turn * Turn == 49, "seven turns of seven make a row");
 
 bool AnyAlive(const ParticleGrid& particleGrid) {
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (const Particle* q = &particleGrid[r][1]; q != &particleGrid[r][50]; q += Turn) {
+    for (const Particle* q = particleGrid[r] + 1; q != particleGrid[r] + 50; q += Turn) {
       if (q[0].alive | q[1].alive | q[2].alive | q[3].alive | q[4].alive | q[5].alive | q[6].alive)
         return true;
     }
@@ -86,7 +86,7 @@ void BurstStep(uint8_t k, bool& letterDone, ParticleGrid& particleGrid, Frame lo
   if (letterDone) return;
   const uint16_t target = composeFrame.segment;
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (Particle* q = &particleGrid[r][1]; q != &particleGrid[r][50]; q += Turn) {
+    for (Particle* q = particleGrid[r] + 1; q != particleGrid[r] + 50; q += Turn) {
       Move(q[0], target);
       Move(q[1], target);
       Move(q[2], target);
