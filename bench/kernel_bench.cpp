@@ -144,47 +144,30 @@ void FillAndCopyFrame(benchmark::State& state) {
 }
 BENCHMARK(FillAndCopyFrame);
 
-// The same glyph square copied colour 0 left out, on flat arrays.
-void MaskedCopy(benchmark::State& state) {
+// The baselines on flat arrays (flat_baselines.h), a step at a time for as
+// long as the benchmark runs.
+template <void (*Step)(FlatShow&)>
+void OnFlatArrays(benchmark::State& state) {
   LoadedShow show;
   FlatShow flat(show.machine, show);
   for (auto _ : state) {
-    flat.CopyGlyph(57, 143, 100, 50);
+    Step(flat);
     benchmark::DoNotOptimize(flat.compose.data());
-  }
-}
-BENCHMARK(MaskedCopy)->Name("masked copy 17 x 17");
-
-void FlatBurstStep(benchmark::State& state) {
-  LoadedShow show;
-  FlatShow flat(show.machine, show);
-  for (auto _ : state) {
-    flat.BurstStep();
-    benchmark::DoNotOptimize(flat.compose.data());
-  }
-}
-BENCHMARK(FlatBurstStep)->Name("burst step on flat arrays");
-
-void FlatBounceStep(benchmark::State& state) {
-  LoadedShow show;
-  FlatShow flat(show.machine, show);
-  for (auto _ : state) {
-    flat.BounceStep();
     benchmark::DoNotOptimize(flat.screen.data());
   }
 }
-BENCHMARK(FlatBounceStep)->Name("bounce step on flat arrays");
-
-void FlatMainActStep(benchmark::State& state) {
-  LoadedShow show;
-  FlatShow flat(show.machine, show);
-  for (auto _ : state) {
-    flat.BurstStep();
-    flat.BounceStep();
-    benchmark::DoNotOptimize(flat.screen.data());
-  }
+// The same glyph square as CopyBlockTransparentKernel's.
+void MaskedGlyph(FlatShow& flat) { flat.CopyGlyph(57, 143, 100, 50); }
+void FlatBurst(FlatShow& flat) { flat.BurstStep(); }
+void FlatBounce(FlatShow& flat) { flat.BounceStep(); }
+void FlatMainAct(FlatShow& flat) {
+  flat.BurstStep();
+  flat.BounceStep();
 }
-BENCHMARK(FlatMainActStep)->Name("main-act step on flat arrays");
+BENCHMARK(OnFlatArrays<MaskedGlyph>)->Name("masked copy 17 x 17");
+BENCHMARK(OnFlatArrays<FlatBurst>)->Name("burst step on flat arrays");
+BENCHMARK(OnFlatArrays<FlatBounce>)->Name("bounce step on flat arrays");
+BENCHMARK(OnFlatArrays<FlatMainAct>)->Name("main-act step on flat arrays");
 
 void FixedPointFade(benchmark::State& state) {
   uint8_t start[768], out[768];
