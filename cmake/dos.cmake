@@ -20,8 +20,8 @@ if(LOADER_CAN_TARGET_DOS)
     -fno-tree-loop-distribute-patterns
     -nostdinc -isystem ${LOADER_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/dos/platform)
-  # One object per source; `variant` names a second build of a file with
-  # extra flags.
+  # A source's object for one program; `variant` tells the programs'
+  # objects of one source apart.
   function(loader_dos_object source variant extra_flags out)
     string(MAKE_C_IDENTIFIER ${source}${variant} name)
     set(object ${CMAKE_BINARY_DIR}/dos/${name}.o)

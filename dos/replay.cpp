@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint16_t InputStatusPort = 0x3DA;
 constexpr uint8_t VerticalRetrace = 0x08;
 constexpr uint32_t MicrosecondsPerImage = 14268;
 constexpr uint32_t HundredthsPerDay = 8640000;
@@ -26,19 +25,15 @@ uint32_t images;
 bool lastInRetrace = true;
 bool tracing;
 
-uint16_t DataSegment() {
-  uint16_t ds;
-  asm("movw %%ds, %0" : "=r"(ds));
-  return ds;
-}
-
 // The command line as DOS leaves it in the PSP: a length at 80h, the text
 // after it.
 struct CommandTail {
   uint8_t at = 0;
-  uint8_t length = pc::ReadByte(DataSegment(), 0x80);
+  uint8_t length = pc::ReadByte(replay::DataSegment(), 0x80);
   bool End() const { return at >= length; }
-  char Peek() const { return End() ? '\0' : static_cast<char>(pc::ReadByte(DataSegment(), 0x81 + at)); }
+  char Peek() const {
+    return End() ? '\0' : static_cast<char>(pc::ReadByte(replay::DataSegment(), 0x81 + at));
+  }
   char Take() {
     char c = Peek();
     ++at;

@@ -22,6 +22,14 @@
 
 namespace replay {
 
+// The program's own segment (DS = SS = CS in a .COM), for the PC
+// interface's moves to and from its own buffers.
+inline uint16_t DataSegment() {
+  uint16_t ds;
+  asm("movw %%ds, %0" : "=r"(ds));
+  return ds;
+}
+
 // Each read of the input status register (3DAh), with the value it gave.
 void OnInputStatus(uint8_t value);
 

@@ -27,12 +27,6 @@ struct SeedRecord {
 } seeds[MaxSeeds];
 uint16_t seedCount;
 
-uint16_t DataSegment() {
-  uint16_t ds;
-  asm("movw %%ds, %0" : "=r"(ds));
-  return ds;
-}
-
 uint16_t Near(const void* pointer) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
 // zlib's CRC-32, as the host's trace takes it.
@@ -54,7 +48,7 @@ uint32_t ScreenCrc() {
   uint32_t crc = 0;
   for (uint16_t at = 0; at < ScreenBytes; at = static_cast<uint16_t>(at + ChunkBytes)) {
     uint16_t count = ScreenBytes - at < ChunkBytes ? static_cast<uint16_t>(ScreenBytes - at) : ChunkBytes;
-    pc::CopyBytes(ScreenSegment, at, DataSegment(), Near(chunk), count);
+    pc::CopyBytes(ScreenSegment, at, replay::DataSegment(), Near(chunk), count);
     crc = Crc(crc, chunk, count);
   }
   return crc;
@@ -112,8 +106,8 @@ class Writer {
 
 uint32_t RecordWord(uint32_t image, uint16_t which) {
   uint32_t value = 0;
-  pc::CopyBytes(recordSegment, static_cast<uint16_t>((image - 1) * RecordBytes + which * 4), DataSegment(),
-                Near(&value), 4);
+  pc::CopyBytes(recordSegment, static_cast<uint16_t>((image - 1) * RecordBytes + which * 4),
+                replay::DataSegment(), Near(&value), 4);
   return value;
 }
 
@@ -206,8 +200,8 @@ void TraceImage(uint32_t image) {
     return;
   }
   uint32_t crcs[2] = {ScreenCrc(), DacCrc()};
-  pc::CopyBytes(DataSegment(), Near(crcs), recordSegment, static_cast<uint16_t>((image - 1) * RecordBytes),
-                RecordBytes);
+  pc::CopyBytes(replay::DataSegment(), Near(crcs), recordSegment,
+                static_cast<uint16_t>((image - 1) * RecordBytes), RecordBytes);
   imageCount = image;
 }
 
