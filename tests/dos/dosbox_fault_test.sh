@@ -27,6 +27,7 @@ case $case in
     dosbox_batch "$cycles" "TESTRUN 160 0 > OUTPUT.TXT"
     place=$(objdump -d -m i8086 "$elf" | awk '/call.*<_Z13AllocateBlockt[.>]/ { getline; sub(/:.*/, ""); gsub(/ /, ""); print toupper($0) }' |
       sed -n 2p)
+    [ -n "$place" ] || { echo "FAIL: no second call of AllocateBlock in $elf"; exit 1; }
     place=$(printf '%04s' "$place" | tr ' ' 0)
     hex="[0-9A-F][0-9A-F][0-9A-F][0-9A-F]"
     expected="Runtime error 203 at $hex:$place
