@@ -158,18 +158,19 @@ TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
-// A screenshot that cannot be saved (here: the current folder is gone) is
-// told in the title for a few seconds, as well as on standard error.
+// A screenshot that cannot be saved (here: its folder is gone) is told in
+// the title for a few seconds, as well as on standard error.
 TEST_F(WindowPlayer, AFailedScreenshotIsToldInTheTitle) {
   RunningLoader loader;
-  loader.workingDir = TempDir();
-  Window window = StartHolding(loader, 101, {"--scale", "1"});
+  std::string shots = TempDir();
+  Window window = StartHolding(loader, 101, {"--scale", "1", "--screenshot-dir", shots});
   ASSERT_NE(window, 0u) << loader.Err();
-  ASSERT_EQ(::rmdir(loader.workingDir.c_str()), 0);
+  ASSERT_EQ(::rmdir(shots.c_str()), 0);
   display.PressKey(window, XK_F12);
-  EXPECT_TRUE(display.WaitForTitle(window, "no screenshot: cannot write", 2000)) << display.Title(window);
-  EXPECT_TRUE(loader.WaitForErr("loader: cannot write", 1000)) << loader.Err();
-  EXPECT_TRUE(display.WaitForTitle(window, "no screenshot", 8000, true)) << "then the name alone again";
+  EXPECT_TRUE(display.WaitForTitle(window, "The TAVISK Loader - cannot save a screenshot as " + shots, 2000))
+      << display.Title(window);
+  EXPECT_TRUE(loader.WaitForErr("loader: cannot save a screenshot as " + shots, 1000)) << loader.Err();
+  EXPECT_TRUE(display.WaitForTitle(window, "cannot save", 8000, true)) << "then the name alone again";
   EXPECT_EQ(display.Title(window), Name);
   display.Close(window);
   EXPECT_EQ(loader.Wait().exitCode, 255);

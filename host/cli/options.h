@@ -26,12 +26,13 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
   bool squarePixels = false;
+  std::string screenshotDir;  // empty: the pictures folder
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
   // The first option given that only the window uses (--scale,
-  // --fullscreen, --pacing, --linger), as it was named: a run without the
-  // window refuses it.
+  // --fullscreen, --pacing, --linger, --screenshot-dir), as it was named:
+  // a run without the window refuses it.
   std::string windowOnlyOption;
   // Recording.
   std::string recordPath;
@@ -44,6 +45,7 @@ struct Options {
   std::vector<Shot> shots;
   bool verbose = false;  // how the show is shown, on standard error
   bool help = false;
+  bool version = false;
 };
 
 // The options, or an error naming the bad value.
@@ -58,6 +60,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments);
 std::optional<uint16_t> ParseKeyWord(const std::string& text);
 std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
 
+// --help: every option with its meaning and default, in its group.
 std::string UsageText();
+
+// Every option's name, as --help lists them.
+std::vector<std::string> OptionNames();
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/files/printable.h"
 #include "host/keys/sdl_keys.h"
 #include "host/picture/screenshot.h"
 
@@ -9,13 +10,13 @@ namespace host {
 
 void WindowEvents::WaitUntil(Clock::time_point until) {
   auto now = Clock::now();
+  window_.ExpireNotice(now);
   int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
     Handle(e);
     while (SDL_PollEvent(&e)) Handle(e);
   }
-  window_.ExpireNotice();
 }
 
 void WindowEvents::Handle(const SDL_Event& e) {
@@ -58,17 +59,21 @@ void WindowEvents::Handle(const SDL_Event& e) {
   }
 }
 
-// F12: the picture on the screen, with its pixels' shape at 4:3.
+// F12: the picture on the screen, with its pixels' shape at 4:3. Where it
+// went, or why it could not be saved, is said on standard error and, for a
+// few seconds, in the title bar.
 void WindowEvents::SaveScreenshot() {
   Picture picture;
   shown_(picture);
   std::string error;
-  if (auto path = host::SaveScreenshot(picture, error)) {
-    std::fprintf(stderr, "loader: screenshot saved as %s\n", path->c_str());
+  std::string note;
+  if (auto path = host::SaveScreenshot(picture, ScreenshotFolder(screenshotDir_), ScreenshotStem(), error)) {
+    note = "screenshot saved as " + *path;
   } else {
-    std::fprintf(stderr, "loader: %s\n", error.c_str());
-    window_.FlashNotice("no screenshot: " + error);
+    note = error;
   }
+  std::fprintf(stderr, "loader: %s\n", Printable(note).c_str());
+  window_.FlashNotice(note);
 }
 
 }  // namespace host

@@ -79,22 +79,45 @@ class VirtualDisplay {
     return 0;
   }
 
-  // The window's pixels as 0xRRGGBB.
-  std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, window, &a);
-    width = a.width;
-    height = a.height;
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    std::vector<uint32_t> pixels;
-    if (image == nullptr) return pixels;
-    pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x)
-        pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  // The window's title, as the window manager reads it.
+  std::string Title(Window window) const {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
     }
-    XDestroyImage(image);
+    return title;
+  }
+
+  // The window's pixels as 0xRRGGBB.
+  // A window that is being mapped, moved or resized just then can make the
+  // server refuse the read (BadMatch); that is tried again rather than let
+  // Xlib's default handler end the test.
+  std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
+    std::vector<uint32_t> pixels;
+    for (int attempt = 0; attempt < 40 && pixels.empty(); ++attempt) {
+      if (attempt > 0) ::usleep(50000);
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, window, &a);
+      width = a.width;
+      height = a.height;
+      GrabErrors() = 0;
+      XErrorHandler previous = XSetErrorHandler(CountGrabError);
+      XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+      XSync(display_, False);
+      XSetErrorHandler(previous);
+      if (image == nullptr) continue;
+      if (GrabErrors() == 0) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        }
+      }
+      XDestroyImage(image);
+    }
     return pixels;
   }
 
@@ -124,17 +147,6 @@ class VirtualDisplay {
     XFlush(display_);
   }
 
-  // The window's title, as a window manager shows it.
-  std::string Title(Window window) const {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display_, window, &name) && name != nullptr) {
-      title = name;
-      XFree(name);
-    }
-    return title;
-  }
-
   // Waits until the title holds the text (or, with absent, no longer does).
   bool WaitForTitle(Window window, const std::string& text, int timeoutMs, bool absent = false) const {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -152,6 +164,15 @@ class VirtualDisplay {
   }
 
  private:
+  static int& GrabErrors() {
+    static int errors = 0;
+    return errors;
+  }
+  static int CountGrabError(Display*, XErrorEvent*) {
+    ++GrabErrors();
+    return 0;
+  }
+
   void Send(Window window, int type, KeySym key, unsigned state) const {
     XEvent e{};
     e.xkey.type = type;
@@ -232,22 +253,31 @@ inline void HeadlessShot(int image, host::Picture& picture) {
   picture = host::Picture{320, 200, shot.pixels, shot.palette};
 }
 
-// Each F12 of a run saves a PNG into the loader's folder and names it on
-// standard error; the screenshots, read back in order.
-inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
-  std::vector<host::IndexedImage> shots;
+// Each F12 of a run saves a PNG and names it on standard error: the paths
+// said, in order (a relative one from the loader's own folder).
+inline std::vector<std::string> ScreenshotPaths(const RunningLoader& loader, size_t count) {
+  std::vector<std::string> paths;
   const std::string said = "loader: screenshot saved as ";
-  if (!loader.WaitForErr(said, 5000)) return shots;
+  if (!loader.WaitForErr(said, 5000)) return paths;
   std::string err = loader.Err();
-  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count;
+  for (size_t at = err.find(said); at != std::string::npos && paths.size() < count;
        at = err.find(said, at + 1)) {
     size_t start = at + said.size();
-    std::string name = err.substr(start, err.find('\n', start) - start);
+    std::string path = err.substr(start, err.find('\n', start) - start);
+    paths.push_back(path[0] == '/' ? path : loader.workingDir + "/" + path);
+  }
+  return paths;
+}
+
+// The screenshots, read back in order and removed.
+inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
+  std::vector<host::IndexedImage> shots;
+  for (const std::string& path : ScreenshotPaths(loader, count)) {
     host::IndexedImage shot;
     std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(loader.workingDir + "/" + name, shot, error)) << error;
+    EXPECT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
     shots.push_back(shot);
-    std::remove((loader.workingDir + "/" + name).c_str());
+    std::remove(path.c_str());
   }
   return shots;
 }
