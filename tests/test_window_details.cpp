@@ -1,6 +1,7 @@
 // The window's details as a user meets them: what it keeps of a run that
 // it ended, what its title and standard error say, and its size rules.
 #include <gif_lib.h>
+#include <png.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -140,6 +141,52 @@ TEST_F(WindowPlayer, TheWindowIsNamedKeepsAMinimumAndFitsTheScreen) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.err, c.said + "loader: holding image 1\n") << "no details without --verbose";
   }
+}
+
+// The icon is the logo's large letters, as tools/make_icons draws them for
+// the desktop: what the window manager reads in _NET_WM_ICON (width,
+// height, then a 0xAARRGGBB a pixel).
+TEST_F(WindowPlayer, TheWindowsIconIsTheLogosLetters) {
+  std::string dir = TempDir();
+  std::string made = dir + "/icon-%d.png";
+  ASSERT_EQ(
+      std::system((std::string(MAKE_ICONS_BINARY) + " " + LOADER_SOURCE_DIR + "/art/logo.png " + made + " 64")
+                      .c_str()),
+      0);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&png, (dir + "/icon-64.png").c_str()), 0) << png.message;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
+  std::vector<unsigned long> expected = {64, 64};
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    expected.push_back(0xFF000000ul | static_cast<unsigned long>(rgb[i]) << 16 |
+                       static_cast<unsigned long>(rgb[i + 1]) << 8 | rgb[i + 2]);
+  }
+
+  RunningLoader loader;
+  Window window = StartHolding(loader, 1, {"--scale", "1"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display.X(), window, XInternAtom(display.X(), "_NET_WM_ICON", False), 0,
+                               1 << 20, False, XA_CARDINAL, &type, &format, &count, &left, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no icon";
+  // Xlib hands 32-bit items over as longs, sign-extended.
+  std::vector<unsigned long> icon;
+  for (unsigned long i = 0; i < count; ++i)
+    icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+  XFree(data);
+  EXPECT_EQ(format, 32);
+  EXPECT_TRUE(icon == expected) << icon.size() << " numbers against " << expected.size();
+  display.Close(window);
+  EXPECT_EQ(loader.Wait().exitCode, 255);
+  std::remove((dir + "/icon-64.png").c_str());
+  ::rmdir(dir.c_str());
 }
 
 // The first break is the program's, which ends at its next key taken or

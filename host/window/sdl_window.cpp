@@ -9,6 +9,7 @@
 #include "host/picture/viewport.h"
 #include "host/window/gpu_presenter.h"
 #include "host/window/surface_presenter.h"
+#include "host/window/window_icon.h"
 #include "host/window/x11_errors.h"
 #include "host/window/x11_rendering.h"
 
@@ -97,6 +98,13 @@ bool SdlWindow::Create(std::string& error) {
   Shape smallest = ScaledWindow(1, squarePixels_);
   SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
   ShowTitle();
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(WindowIcon.rgba), WindowIcon.width,
+                                         WindowIcon.height, 32, WindowIcon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon != nullptr) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   managed_ = HasWindowManager(window_);
   covering_ = false;
   if (fullscreen_) SetFullscreen(true);

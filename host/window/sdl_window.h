@@ -2,7 +2,8 @@
 // screen (or the one asked for, as far as it fits), never made smaller than
 // the picture's 320 x 240, full screen on request with or without a window
 // manager, and the presenter that draws into it. Its title is the
-// program's name and any notice the player gives it.
+// program's name and any notice the player gives it; its icon the logo's
+// letters.
 #pragma once
 
 #include <chrono>
