@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays LOADER.COM in DOSBox from a drive of its own, with a configuration
-# of its own beside it: cycles that keep the show's pace (it keeps it down
-# to about 12,000, bench/dosbox_cycles.sh; 20,000 leaves room), the 4:3 of
-# a VGA monitor (aspect correction: 640 x 480, not 640 x 400) and no
-# sound, so that DOSBox reads and writes nothing in the home folder. The
+# of its own beside it: cycles that keep the show's pace (in the normal
+# core it keeps it down to about 6,500, bench/dosbox_cycles.sh; 10,000
+# leaves room), the 4:3 of a VGA monitor (aspect correction: 640 x 480,
+# not 640 x 400) and no sound, so that DOSBox reads and writes nothing in
+# the home folder. The
 # DOSBox window stays at the DOS prompt afterwards (type exit to close it);
 # with --exit it closes when the program ends. Without a display, or when
 # DOSBox cannot open its window, it fails with one line.
@@ -36,7 +37,8 @@ output=surface
 [render]
 aspect=true
 [cpu]
-cycles=fixed 20000
+core=normal
+cycles=fixed 10000
 [mixer]
 nosound=true
 [speaker]
