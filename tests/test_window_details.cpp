@@ -190,7 +190,8 @@ TEST_F(WindowPlayer, TheWindowsIconIsTheLogosLetters) {
 }
 
 // The first break is the program's, which ends at its next key taken or
-// line written: the title says at once that it is pending.
+// line written: the title says at once that it is pending, and then that
+// the break ended the program, whose screen it leaves empty.
 TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   RunningLoader loader;
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1"});
@@ -200,9 +201,15 @@ TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   display.PressWithControl(window, XK_c);
   EXPECT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line", 1000))
       << display.Title(window);
+  ::usleep(300000);
   EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the show plays on";
-  display.PressWithControl(window, XK_c);
-  EXPECT_EQ(loader.Wait().exitCode, 255);
+  display.PressKey(window, XK_space);  // a key the opening wipe takes
+  EXPECT_TRUE(display.WaitForTitle(window, "ended by Ctrl-Break", 2000)) << display.Title(window);
+  EXPECT_TRUE(loader.WaitForErr("the program has ended with exit code 255", 1000)) << loader.Err();
+  display.Close(window);
+  auto result = loader.Wait();
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.out, "") << "broken off before its closing text";
 }
 
 // A screenshot that cannot be saved (here: its folder is gone) is told in

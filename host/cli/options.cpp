@@ -103,8 +103,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       name = name.substr(0, equals);
     }
     const OptionRow* row = find(name);
-    if (row != nullptr && row->windowOnly && options.windowOnlyOption.empty())
+    if (row != nullptr && row->windowOnly && options.windowOnlyOption.empty()) {
       options.windowOnlyOption = name;
+    }
     if (row != nullptr && row->flag != nullptr && !inlineValue) {
       *row->flag = true;
     } else if (row != nullptr && row->parse) {

@@ -119,7 +119,8 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     exitCode = session.Run(runError);
     ended = true;
   });
-  WindowEvents events(window, mailbox, [&](Picture& p) { mailbox.Newest(p); }, options.screenshotDir);
+  WindowEvents events(
+      window, mailbox, [&](Picture& p) { mailbox.Newest(p); }, options.screenshotDir);
   bool played = PlayShow(window, mailbox, events, ended);
   if (!played) {
     // Closed (or broken twice) during the show: the run ends at once, and
@@ -143,10 +144,9 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   std::fprintf(stderr, "loader: the program has ended with exit code %d after %u images in %.3f s%s\n",
                *exitCode, machine.Images(), show.Seconds(),
                lingers ? "; press a key or close the window" : "");
-  // A break that ended the program leaves an empty screen: the title says why.
-  window.SetNotice(machine.BreakRequested() && *exitCode == vpc::Machine::SwitchedOffExitCode
-                       ? "ended by Ctrl-Break; press a key or close the window"
-                       : "");
+  // A break that ended the program (the run-time's 255; the machine was not
+  // switched off) leaves an empty screen: the title says why.
+  window.SetNotice(*exitCode == 255 ? "ended by Ctrl-Break; press a key or close the window" : "");
   Linger(window, machine, events, options.lingerSeconds);
   std::fputs(session.ClosingText().c_str(), stdout);
   return *exitCode;
