@@ -4,10 +4,10 @@
 # core it keeps it down to about 6,500, bench/dosbox_cycles.sh; 10,000
 # leaves room), the 4:3 of a VGA monitor (aspect correction: 640 x 480,
 # not 640 x 400) and no sound, so that DOSBox reads and writes nothing in
-# the home folder. The
-# DOSBox window stays at the DOS prompt afterwards (type exit to close it);
-# with --exit it closes when the program ends. Without a display, or when
-# DOSBox cannot open its window, it fails with one line.
+# the home folder. The DOSBox window stays at the DOS prompt afterwards
+# (type exit to close it); with --exit it closes when the program ends.
+# Without a display, or when DOSBox cannot open its window, it fails with
+# one line.
 # Usage: run-in-dosbox.sh [--exit] LOADER.COM
 set -euo pipefail
 fail() {
