@@ -66,27 +66,41 @@ TEST(SwitchOff, ItEndsAWaitForAKeyThatNoKeyEnds) {
   other.join();
 }
 
-// An output that notes how the run used it.
-struct NotingOutput : host::RunOutput {
-  bool Open(std::string&) override {
-    opened = true;
-    return true;
-  }
-  void OnImage(vpc::Machine&, uint32_t image) override { images = image; }
-  bool Finish(const vpc::Machine&, int exitCode, std::string&) override {
-    finishedWith = exitCode;
-    return true;
-  }
+// What a session did with its output.
+struct OutputNotes {
   bool opened = false;
   uint32_t images = 0;
   int finishedWith = -1;
 };
 
+// An output that notes how the run used it.
+struct NotingOutput : host::RunOutput {
+  explicit NotingOutput(OutputNotes& noted) : notes(noted) {}
+  bool Open(std::string&) override {
+    notes.opened = true;
+    return true;
+  }
+  void OnImage(vpc::Machine&, uint32_t image) override { notes.images = image; }
+  bool Finish(const vpc::Machine&, int exitCode, std::string&) override {
+    notes.finishedWith = exitCode;
+    return true;
+  }
+  OutputNotes& notes;
+};
+
+void NoteOutput(host::Session& session, OutputNotes& notes) {
+  session.MakeOutputsWith([&notes](std::string&) {
+    host::Session::Outputs outputs;
+    outputs.push_back(std::make_unique<NotingOutput>(notes));
+    return std::optional(std::move(outputs));
+  });
+}
+
 TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
   host::Session session(TestConfig(), {});
-  NotingOutput output;
+  OutputNotes output;
   SwitchOffAt observer(50);
-  session.AddOutput(output);
+  NoteOutput(session, output);
   session.AddObserver(observer);
   std::string error;
   ASSERT_TRUE(session.Prepare(error)) << error;
@@ -99,8 +113,8 @@ TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
 
 TEST(SwitchOff, ASessionThatRunsToTheEndCompletesItsOutputs) {
   host::Session session(TestConfig(), {});
-  NotingOutput output;
-  session.AddOutput(output);
+  OutputNotes output;
+  NoteOutput(session, output);
   std::string error;
   ASSERT_TRUE(session.Prepare(error));
   EXPECT_EQ(session.Run(error), 0) << error;
