@@ -7,6 +7,7 @@
 #include "host/cli/front_ends.h"
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
+#include "host/cli/replay_file.h"
 #include "host/cli/run_outputs.h"
 #include "host/files/printable.h"
 #include "host/files/standard_descriptors.h"
@@ -34,31 +35,9 @@ int PlayHeadless(host::Session& session) {
   return *exitCode;
 }
 
-int Play(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  host::ParseResult parsed = host::ParseOptions(arguments);
-  if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
-  const host::Options& options = parsed.options;
-  if (options.help) {
-    std::fputs(host::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.terminal && !host::TerminalAvailable()) {
-    return Fail("--terminal needs a terminal on standard input and output", BadUsage);
-  }
-  // A run cut short by a signal leaves nothing half-written; the terminal
-  // player also has the terminal restored.
-  host::EndCleanlyOnSignals();
-
-  // Every output is checked before any front end opens, so that a refusal
-  // is the only line.
-  std::string error;
-  auto outputs = host::OutputsFor(options, error);
-  if (!outputs) return Fail(error, BadUsage);
-  host::Session session(host::MachineSetup(options), options.keys);
-  for (auto& output : *outputs) session.AddOutput(*output);
-  if (!session.Prepare(error)) return Fail(error, BadUsage);
-
+// The show in the window, the terminal or headless, as the options and the
+// machine allow.
+int PlayIn(host::Session& session, const host::Options& options) {
   if (options.terminal) return host::PlayInTerminalModule(session, options);
   if (!options.headless) {
     std::string noWindow;
@@ -72,6 +51,47 @@ int Play(int argc, char** argv) {
     std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
   }
   return PlayHeadless(session);
+}
+
+int Play(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  host::ParseResult parsed = host::ParseOptions(arguments);
+  if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
+  host::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(host::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.terminal && !host::TerminalAvailable()) {
+    return Fail("--terminal needs a terminal on standard input and output", BadUsage);
+  }
+  std::string error;
+  if (!options.replayPath.empty()) {
+    std::optional<host::Replay> replay = host::ReadReplay(options.replayPath, error);
+    if (!replay) return Fail(error, BadUsage);
+    options.clock = replay->machine.start;
+    options.memoryKb = replay->machine.freeMemoryKb;
+    options.keys = replay->keys;
+  }
+  // A run cut short by a signal leaves nothing half-written; the terminal
+  // player also has the terminal restored.
+  host::EndCleanlyOnSignals();
+
+  // Every output is checked before any front end opens, so that a refusal
+  // is the only line; they are made again if a seek changes the run.
+  host::Session session(host::MachineSetup(options), options.keys);
+  session.MakeOutputsWith([&options](std::string& reason) { return host::OutputsFor(options, reason); });
+  if (!session.Prepare(error)) return Fail(error, BadUsage);
+  std::optional<host::ReplaySaver> saver;
+  if (!options.saveReplayPath.empty()) {
+    saver.emplace(options.saveReplayPath);
+    if (!saver->Open(error)) return Fail(error, BadUsage);
+  }
+  int exitCode = PlayIn(session, options);
+  // However the run ended: its clock and keys are the run watched.
+  if (saver && session.Played() && !saver->Save(session.CurrentReplay(), error))
+    return Fail(error, RunFailed);
+  return exitCode;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "host/files/printable.h"
 #include "vpc/machine.h"
@@ -96,12 +97,13 @@ std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text) {
 
 std::string UsageText() {
   return "usage: loader [--headless | --terminal] [--clock HH:MM:SS.hh] [--keys N:KEY,...] [--memory KB]\n"
-         "              [--trace FILE] [--shot N:FILE]...\n"
+         "              [--trace FILE] [--shot N:FILE]... [--replay FILE] [--save-replay FILE]\n"
          "              [--scale N] [--fullscreen] [--square-pixels] [--pacing vga|host]\n"
          "              [--linger S] [--hold N] [--record FILE [--record-scale N] [--crf N]]\n"
          "KEY is a BIOS key word 0xSSCC or one of esc, enter, space, a, up, down, left, right.\n"
          "In the window: Alt+Enter or F11 toggles full screen, F12 saves a screenshot,\n"
-         "Ctrl+Break or Ctrl+C breaks the program.\n";
+         "Ctrl+Break or Ctrl+C breaks the program, Pause pauses and plays on; paused, Right and Left\n"
+         "step one image, Page Down and Page Up one second, Home and End go to the first and last.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -203,6 +205,18 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
          options.recordScale = *scale;
          return "";
        }},
+      {"--replay",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --replay value '': expected a file name";
+         options.replayPath = v;
+         return "";
+       }},
+      {"--save-replay",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --save-replay value '': expected a file name";
+         options.saveReplayPath = v;
+         return "";
+       }},
       {"--crf",
        [&](const std::string& v) -> std::string {
          auto crf = ParseNumber<int>(v);
@@ -219,6 +233,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--help", &options.help},
       {"-h", &options.help},
   };
+  std::set<std::string> given;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -240,9 +255,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         return fail("option " + name + " needs a value");
       }
       if (std::string error = parser->second(value); !error.empty()) return fail(error);
+      given.insert(name);
     } else {
       return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
     }
+  }
+  for (const char* fixed : {"--clock", "--keys", "--memory"}) {
+    if (!options.replayPath.empty() && given.count(fixed) != 0)
+      return fail(std::string("--replay gives the run's clock, memory and keys: not with ") + fixed);
   }
   if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");

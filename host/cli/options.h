@@ -38,6 +38,10 @@ struct Options {
   uint32_t memoryKb = 544;
   std::string tracePath;
   std::vector<Shot> shots;
+  // Replays: the run to play (its clock, memory and keys), and where to
+  // save the one played.
+  std::string replayPath;
+  std::string saveReplayPath;
   bool help = false;
 };
 
