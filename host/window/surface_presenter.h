@@ -21,7 +21,7 @@ class SurfacePresenter : public Presenter {
   // Nothing, with the reason, when the window's surface is not 32 bits a pixel.
   static std::unique_ptr<SurfacePresenter> Create(SDL_Window* window, bool squarePixels, std::string& error);
 
-  void Present(const Picture& picture) override;
+  void Present(const Picture& picture, const OverlayText& overlay) override;
   void Invalidate() override { scaler_ = SharpScaler(); }
   const char* Name() const override { return "software surface"; }
 
@@ -32,6 +32,7 @@ class SurfacePresenter : public Presenter {
   bool squarePixels_;
   SharpScaler scaler_;
   std::vector<SDL_Rect> rects_;
+  bool overlaid_ = false;  // an overlay is on the surface: the picture under it must be drawn again
 };
 
 }  // namespace host

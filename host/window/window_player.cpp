@@ -22,16 +22,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presents the newest image at each host refresh until the run has ended;
-// false when the window was closed first.
-bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, const std::atomic<bool>& ended) {
+// Presents the newest image at each host refresh until the run has ended,
+// with the pause's overlay while the show is paused; false when the window
+// was closed first.
+bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, const std::atomic<bool>& ended,
+              const std::string& pacing) {
   const auto refresh = std::chrono::nanoseconds(1000000000LL / window.RefreshRate());
   // Wake a little before each refresh, so that a present that waits for the
   // vertical blank does not miss it.
   const auto early = std::chrono::milliseconds(2);
   const auto origin = Clock::now();
   uint64_t shown = 0;
+  uint32_t image = 0;
   Picture picture;
+  OverlayText overlay;
   uint64_t tick = 1;  // the host refresh to present at next
   while (!ended) {
     auto next = origin + refresh * tick - early;
@@ -40,9 +44,12 @@ bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, co
     // On to the next refresh; one that went by while we were late is skipped.
     auto refreshes = static_cast<uint64_t>((Clock::now() + early - origin) / refresh);
     tick = std::max(tick + 1, refreshes + 1);
-    bool fresh = mailbox.TakeNewest(shown, picture);
+    bool fresh = mailbox.TakeNewest(shown, picture, image);
     bool redraw = events.TakeRedraw();
-    if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture);
+    OverlayText now = mailbox.Paused() ? PauseText(image, pacing) : OverlayText{};
+    redraw = redraw || now != overlay;
+    overlay = std::move(now);
+    if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture, overlay);
     if (fresh || redraw) mailbox.Presented(shown);
   }
   return true;
@@ -104,7 +111,7 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   std::fprintf(stderr, "loader: %s\n", status.c_str());
 
   ImageMailbox mailbox;
-  PacedShow show(mailbox, options.pacing, options.holdImage);
+  PacedShow show(session, mailbox, options.pacing, options.holdImage);
   StandardOutputEcho echo;
   session.AddObserver(echo);
   session.AddObserver(show);
@@ -117,7 +124,7 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     ended = true;
   });
   WindowEvents events(window, mailbox, [&](Picture& p) { mailbox.Newest(p); });
-  bool played = PlayShow(window, mailbox, events, ended);
+  bool played = PlayShow(window, mailbox, events, ended, pacing);
   if (!played) {
     // Closed (or broken twice) during the show: the run ends at once, and
     // none of its outputs is completed.
