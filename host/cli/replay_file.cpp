@@ -156,10 +156,4 @@ std::string ReplayText(const Replay& replay) {
   return text;
 }
 
-bool ReplaySaver::Save(const Replay& replay, std::string& error) {
-  std::string text = ReplayText(replay);
-  std::fwrite(text.data(), 1, text.size(), file_.Stream());
-  return file_.Commit(error);
-}
-
 }  // namespace host

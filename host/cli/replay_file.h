@@ -10,6 +10,7 @@
 // are read by the options' own parsers (the key word may also be a name).
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,11 @@ class ReplaySaver {
  public:
   explicit ReplaySaver(std::string path) : file_(std::move(path)) {}
   bool Open(std::string& error) { return file_.Open(error); }
-  bool Save(const Replay& replay, std::string& error);
+  bool Save(const Replay& replay, std::string& error) {
+    std::string text = ReplayText(replay);
+    std::fwrite(text.data(), 1, text.size(), file_.Stream());
+    return file_.Commit(error);
+  }
 
  private:
   AtomicFile file_;
