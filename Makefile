@@ -1,14 +1,17 @@
-# make run   builds the show and plays it
-# make test  builds and runs every test, then again with the sanitizers
-# make web   builds the web page into web/dist; make serve serves it here
-# make fuzz  runs each fuzz target for FUZZ_SECONDS (its finds in build/fuzz-found)
+# make run      builds the show and plays it
+# make test     builds and runs every test, then again with the sanitizers
+# make package  builds the Debian package build/release/loader_VERSION_ARCH.deb
+# make install  installs under PREFIX (/usr/local)
+# make web      builds the web page into web/dist; make serve serves it here
+# make fuzz     runs each fuzz target for FUZZ_SECONDS (its finds in build/fuzz-found)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 ARGS ?=
 PORT ?= 8000
+PREFIX ?= /usr/local
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test build bench clean logo dos web web-build serve fuzz
+.PHONY: run test build bench clean logo dos web web-build serve fuzz package package-build install
 
 build:
 	@tools/install-deps.sh run
@@ -24,9 +27,27 @@ test:
 	cmake --build --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory web-build
 	ctest --preset release -j $(JOBS)
+	$(MAKE) --no-print-directory package-build
+	tests/package/deb_test.sh build/release/loader_*.deb .
+	JOBS=$(JOBS) tests/build/reproducible_build.sh . build/reproducible
+	JOBS=$(JOBS) tests/build/clang_build.sh . build/clang
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The Debian package: CPack's, its dependencies from dpkg-shlibdeps.
+package:
+	@tools/install-deps.sh package
+	$(MAKE) --no-print-directory package-build
+
+package-build:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	rm -f build/release/loader_*.deb
+	cd build/release && cpack -G DEB
+
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 # The fuzz targets of tests/fuzz, longer than the tests run them; what each
 # finds is kept for the next time.

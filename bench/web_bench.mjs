@@ -1,6 +1,8 @@
-// The web page over a whole show in headless Chromium: how long the show
-// lasts against its image count times 14.268 ms, and the CPU time of all the
-// browser's processes against the wall time.
+// The web page over a whole show in headless Chromium, beside a bare page
+// that only puts a 320 x 200 image on a canvas at each animation frame and
+// lets CSS scale it to the same size: the two alternately, several runs of
+// each in one browser, the CPU time of all the browser's processes against
+// the wall time, and the page's pacing against 14.268 ms an image.
 // Usage: node bench/web_bench.mjs [web/dist] [chromium]
 import {spawn} from 'node:child_process';
 import {readFileSync, readdirSync} from 'node:fs';
@@ -9,6 +11,11 @@ import {chromium} from '../tests/web/node_modules/playwright-core/index.mjs';
 const dist = process.argv[2] ?? 'web/dist';
 const executablePath = process.argv[3] ?? '/usr/bin/chromium';
 const ticksPerSecond = 100;  // the kernel's USER_HZ
+const Runs = 5;
+const Aim = 1.1;
+// The screen at 1280 x 960, 4:3, with the page's controls below it.
+const Shown = {width: 1280, height: 960};
+const Viewport = {width: Shown.width, height: Shown.height + 56};
 
 // CPU seconds of the browser's processes: those below this one, from /proc.
 function browserCpuSeconds(root) {
@@ -39,27 +46,84 @@ function browserCpuSeconds(root) {
   return total;
 }
 
+// The baseline: a new 320 x 200 picture put on the canvas at every frame.
+const barePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas width="320" height="200" style="display:block;width:${Shown.width}px;height:${Shown.height}px"></canvas>
+<script>
+const context = document.querySelector('canvas').getContext('2d', {alpha: false});
+const image = context.createImageData(320, 200);
+const pixels = new Uint32Array(image.data.buffer);
+let frame = 0;
+function onFrame() {
+  pixels.fill(0xff000000 | (frame++ * 0x010203 & 0xffffff));
+  context.putImageData(image, 0, 0);
+  requestAnimationFrame(onFrame);
+}
+requestAnimationFrame(onFrame);
+</script></body></html>`;
+
+async function measurePage(browser, address) {
+  const context = await browser.newContext({viewport: Viewport, deviceScaleFactor: 1});
+  try {
+    const page = await context.newPage();
+    await page.goto(address + '?clock=12:34:56.78');
+    await page.waitForFunction(() => window.loaderState.image >= 1, null, {polling: 10});
+    const cpuStart = browserCpuSeconds(process.pid);
+    const wallStart = performance.now();
+    const firstImage = await page.evaluate(() => window.loaderState.image);
+    await page.waitForFunction(() => window.loaderState.phase === 'ended', null, {timeout: 120000, polling: 10});
+    const wall = (performance.now() - wallStart) / 1000;
+    const cpu = browserCpuSeconds(process.pid) - cpuStart;
+    const lastImage = await page.evaluate(() => window.loaderState.image);
+    return {cpu, wall, firstImage, lastImage};
+  } finally {
+    await context.close();
+  }
+}
+
+async function measureBare(browser, seconds) {
+  const context = await browser.newContext({viewport: Viewport, deviceScaleFactor: 1});
+  try {
+    const page = await context.newPage();
+    await page.setContent(barePage);
+    await page.waitForTimeout(500);
+    const cpuStart = browserCpuSeconds(process.pid);
+    const wallStart = performance.now();
+    await page.waitForTimeout(seconds * 1000);
+    const wall = (performance.now() - wallStart) / 1000;
+    return {cpu: browserCpuSeconds(process.pid) - cpuStart, wall};
+  } finally {
+    await context.close();
+  }
+}
+
+const share = runs => runs.reduce((sum, run) => sum + run.cpu, 0) / runs.reduce((sum, run) => sum + run.wall, 0);
+const percents = runs => runs.map(run => (run.cpu / run.wall * 100).toFixed(1)).join(', ');
+
 const server = spawn(process.execPath, [new URL('../web/serve.mjs', import.meta.url).pathname, dist, '0'],
                      {stdio: ['ignore', 'pipe', 'inherit']});
 const address = await new Promise(resolve => server.stdout.once('data', d => resolve(d.toString().trim())));
 const browser = await chromium.launch({executablePath, args: ['--no-sandbox']});
 try {
-  const page = await browser.newPage({viewport: {width: 1280, height: 996}});
-  await page.goto(address + '?clock=12:34:56.78');
-  await page.waitForFunction(() => window.loaderState.image >= 1, null, {polling: 10});
-  const root = process.pid;
-  const cpuStart = browserCpuSeconds(root);
-  const wallStart = performance.now();
-  const firstImage = await page.evaluate(() => window.loaderState.image);
-  await page.waitForFunction(() => window.loaderState.phase === 'ended', null, {timeout: 120000, polling: 10});
-  const wall = (performance.now() - wallStart) / 1000;
-  const cpu = browserCpuSeconds(root) - cpuStart;
-  const images = await page.evaluate(() => window.loaderState.image);
-  const expected = (images - firstImage) * 0.014268;
-  console.log(`| web page in headless Chromium (1280 x 960) | images ${firstImage} to ${images} in ${wall.toFixed(3)} s ` +
-              `against ${expected.toFixed(3)} s expected: ${((wall / expected - 1) * 100).toFixed(2)} %; ` +
-              `CPU of all the browser's processes ${cpu.toFixed(2)} s of ${wall.toFixed(2)} s wall: ` +
-              `${(cpu / wall * 100).toFixed(1)} % |`);
+  const pages = [];
+  const bares = [];
+  for (let i = 0; i < Runs; ++i) {
+    pages.push(await measurePage(browser, address));
+    bares.push(await measureBare(browser, pages.at(-1).wall));
+  }
+  // The pacing of the run whose wall time strays furthest from the images' time.
+  const expected = run => (run.lastImage - run.firstImage) * 0.014268;
+  const drifts = pages.map(run => run.wall / expected(run) - 1);
+  const worst = drifts.reduce((a, b) => (Math.abs(b) > Math.abs(a) ? b : a));
+  const run = pages[drifts.indexOf(worst)];
+  console.log(`| web page in headless Chromium (${Shown.width} x ${Shown.height}), pacing | images ` +
+              `${run.firstImage} to ${run.lastImage} in ${run.wall.toFixed(3)} s against ` +
+              `${expected(run).toFixed(3)} s expected: ${(worst * 100).toFixed(2)} % (the furthest of ${Runs} runs) |`);
+  const ratio = share(pages) / share(bares);
+  console.log(`| web page against a bare page (${Runs} runs each, alternately) | CPU of all the browser's ` +
+              `processes: the page ${(share(pages) * 100).toFixed(1)} % (${percents(pages)}), the bare page ` +
+              `${(share(bares) * 100).toFixed(1)} % (${percents(bares)}); ratio ${ratio.toFixed(2)} ` +
+              `(aim: ${Aim} or less) |`);
 } finally {
   await browser.close();
   server.kill();

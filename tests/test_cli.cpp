@@ -99,6 +99,24 @@ TEST(Cli, TraceRecordsSeedsImagesAndTheEnd) {
   EXPECT_EQ(trace[line + 8], "text 5: Enjoy your stay in DOS");
 }
 
+// What a new user tries first: --version and --help, on standard output
+// with exit code 0 and nothing else done.
+TEST(Cli, VersionAndHelpSayWhatTheyShould) {
+  auto version = RunLoader({"--version"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  ASSERT_FALSE(version.out.empty());
+  EXPECT_EQ(Lines(version.out)[0], "loader " LOADER_VERSION) << "the project's one version";
+  EXPECT_NE(version.out.find("MIT License"), std::string::npos);
+  EXPECT_EQ(version.err, "");
+  for (const char* help : {"--help", "-h"}) {
+    auto run = RunLoader({"--headless", help});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: loader [OPTION]...\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("  --clock HH:MM:SS.hh"), std::string::npos) << "the options, not only the syntax";
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
   std::string dir = TempDir();
   struct Case {
@@ -113,6 +131,7 @@ TEST(Cli, RefusesBadOptionsBeforeTheShowStarts) {
       {{"--headless", "--shot", "0:" + dir + "/a.png"}, "0:"},
       {{"--headless", "--trace", "/nonexistent-dir/t.trace"}, "/nonexistent-dir/t.trace"},
       {{"--headless", "--shot", "5:/nonexistent-dir/s.png"}, "/nonexistent-dir/s.png"},
+      {{"--headless", "--screenshot-dir", "/nonexistent-dir"}, "/nonexistent-dir"},
   };
   for (const Case& c : cases) {
     auto run = RunLoader(c.arguments);

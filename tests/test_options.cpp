@@ -1,6 +1,11 @@
 // The runner's options: what they accept and how they refuse bad values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
 #include "host/cli/options.h"
 
 namespace {
@@ -143,3 +148,109 @@ TEST(Options, ErrorsQuoteValuesOnOneLineWithControlsEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines;
+  std::stringstream text(host::UsageText());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+// The help's paragraph of one option: its line and the lines that carry on
+// its meaning, joined.
+std::string HelpOf(const std::string& name) {
+  std::vector<std::string> lines = HelpLines();
+  const std::string synopsis = name == "--help" ? "  -h, --help" : "  " + name;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind(synopsis, 0) != 0 || (line.size() > synopsis.size() && line[synopsis.size()] != ' '))
+      continue;
+    std::string paragraph = line;
+    while (i + 1 < lines.size() && lines[i + 1].rfind("      ", 0) == 0) paragraph += " " + lines[++i];
+    return paragraph;
+  }
+  return "";
+}
+
+}  // namespace
+
+// --help lists every option in its group with what it means, in lines that
+// fit a terminal, and the defaults it tells are the parser's own.
+TEST(Options, HelpGivesEveryOptionItsMeaningInItsGroup) {
+  std::vector<std::string> lines = HelpLines();
+  std::vector<std::string> headings;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    if (!line.empty() && line.back() == ':' && line[0] != ' ') headings.push_back(line);
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"Running:", "The window:", "Recording:", "The machine:"}));
+  std::vector<std::string> names = host::OptionNames();
+  for (const std::string& name : names) {
+    if (name == "-h") continue;
+    std::string help = HelpOf(name);
+    ASSERT_FALSE(help.empty()) << name << " is not in --help";
+    // The meanings start at column 26.
+    EXPECT_TRUE(help.size() > 26 && help[25] == ' ' && help[26] != ' ') << "a meaning for " << help;
+  }
+  const host::Options defaults;
+  const std::pair<std::string, std::string> told[] = {
+      {"--memory", "(default: " + std::to_string(defaults.memoryKb) + ")"},
+      {"--crf", "(default: " + std::to_string(defaults.crf) + ","},
+      {"--pacing", defaults.pacing == host::Pacing::Vga ? "(default: vga)" : "(default: host)"},
+  };
+  for (const auto& [name, text] : told) {
+    std::string help = HelpOf(name);
+    while (help.find("  ") != std::string::npos) help.replace(help.find("  "), 2, " ");
+    EXPECT_NE(help.find(text), std::string::npos) << help;
+  }
+}
+
+TEST(Options, VersionAndHelpAreFlags) {
+  for (const char* flag : {"--version", "--help", "-h"}) {
+    auto parsed = Parse({flag});
+    ASSERT_EQ(parsed.error, "") << flag;
+    EXPECT_EQ(parsed.options.version, std::string(flag) == "--version") << flag;
+    EXPECT_EQ(parsed.options.help, std::string(flag) != "--version") << flag;
+    EXPECT_NE(Parse({std::string(flag) + "=1"}).error, "") << flag;
+  }
+  auto parsed = Parse({"--screenshot-dir", "shots"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.screenshotDir, "shots");
+  EXPECT_NE(Parse({"--screenshot-dir="}).error.find("--screenshot-dir"), std::string::npos);
+}
+
+// The bash completion offers exactly the options of the table, and the
+// values of those that have a set of their own.
+TEST(Options, TheBashCompletionOffersEveryOptionAndNoOther) {
+  auto complete = [](const std::string& words) {
+    std::string script =
+        "source '" + std::string(LOADER_SOURCE_DIR) +
+        "/packaging/loader.bash-completion'; COMP_WORDS=(loader " + words +
+        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _loader; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::string command = "bash -c '" + std::regex_replace(script, std::regex("'"), "'\\''") + "'";
+    std::vector<std::string> offered;
+    if (std::FILE* out = ::popen(command.c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, out) != nullptr) {
+        std::string word(line);
+        if (!word.empty() && word.back() == '\n') word.pop_back();
+        if (!word.empty()) offered.push_back(word);
+      }
+      EXPECT_EQ(::pclose(out), 0);
+    }
+    std::sort(offered.begin(), offered.end());
+    return offered;
+  };
+  std::vector<std::string> names = host::OptionNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(complete("''"), names);
+  std::vector<std::string> record;
+  for (const std::string& name : names) {
+    if (name.rfind("--rec", 0) == 0) record.push_back(name);
+  }
+  EXPECT_EQ(complete("--headless --rec"), record);
+  EXPECT_EQ(complete("--pacing ''"), (std::vector<std::string>{"host", "vga"}));
+  EXPECT_EQ(complete("--clock ''"), std::vector<std::string>{}) << "a time of the user's own";
+}

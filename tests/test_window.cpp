@@ -1,5 +1,7 @@
 // The window player in a real X display (Xvfb): what the window shows at a
 // held image and at the end, and what closing it does.
+#include <set>
+
 #include "host/window/x11_errors.h"
 #include "tests/window/window_support.h"
 
@@ -10,6 +12,7 @@ using testing_support::Expected;
 using testing_support::HeadlessShot;
 using testing_support::RunLoader;
 using testing_support::RunningLoader;
+using testing_support::ScreenshotPaths;
 using testing_support::Screenshots;
 using testing_support::StartLoader;
 using testing_support::TempDir;
@@ -111,36 +114,66 @@ TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
 }
 
+// F12 saves into the folder --screenshot-dir names, and says where on
+// standard error and for a few seconds in the title bar.
 TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   host::Picture picture;
   ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
   {
     RunningLoader loader;
     loader.workingDir = TempDir();
-    StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1"}, display.Environment());
+    std::string shots = TempDir();
+    StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1", "--screenshot-dir", shots},
+                display.Environment());
     ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
     Window window = display.FindLoaderWindow(2000);
     ASSERT_NE(window, 0u);
+    const std::string title = display.Title(window);
     display.PressKey(window, XK_F12);
-    auto shots = Screenshots(loader, 1);
-    ASSERT_EQ(shots.size(), 1u) << loader.Err();
-    EXPECT_EQ(shots[0].width, 320u);
-    EXPECT_EQ(shots[0].height, 200u);
-    EXPECT_EQ(shots[0].pixels, picture.pixels) << "the held image, as --shot has it";
-    EXPECT_EQ(shots[0].palette, picture.palette);
-    EXPECT_EQ(std::make_pair(shots[0].aspectX, shots[0].aspectY), std::make_pair(6u, 5u))
+    auto paths = ScreenshotPaths(loader, 1);
+    ASSERT_EQ(paths.size(), 1u) << loader.Err();
+    EXPECT_EQ(paths[0].rfind(shots + "/loader-", 0), 0u) << paths[0];
+    bool titled = false;
+    for (int waited = 0; waited < 1000 && !titled; waited += 20, ::usleep(20000)) {
+      titled = display.Title(window) == "loader - screenshot saved as " + paths[0];
+    }
+    EXPECT_TRUE(titled) << display.Title(window);
+    auto saved = Screenshots(loader, 1);
+    ASSERT_EQ(saved.size(), 1u) << loader.Err();
+    EXPECT_EQ(saved[0].width, 320u);
+    EXPECT_EQ(saved[0].height, 200u);
+    EXPECT_EQ(saved[0].pixels, picture.pixels) << "the held image, as --shot has it";
+    EXPECT_EQ(saved[0].palette, picture.palette);
+    EXPECT_EQ(std::make_pair(saved[0].aspectX, saved[0].aspectY), std::make_pair(6u, 5u))
         << "pixels 5 wide to 6 tall";
+    bool restored = false;
+    for (int waited = 0; waited < 8000 && !restored; waited += 50, ::usleep(50000)) {
+      restored = display.Title(window) == title;
+    }
+    EXPECT_TRUE(restored) << "the title is back after a few seconds: " << display.Title(window);
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255);
-    EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0) << "nothing but the screenshot was written";
+    EXPECT_EQ(::rmdir(shots.c_str()), 0) << "nothing but the screenshot was written";
+    EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0) << "nothing in the current folder";
   }
 
   // At the end, the text screen as the window shows it: pressed across
   // several of the cursor's blinks, the screenshots show it on and off.
+  // They go to the pictures folder that the user's user-dirs.dirs names,
+  // each under a name of its own though several come in one second.
   RunningLoader loader;
   loader.workingDir = TempDir();
+  std::string home = TempDir();
+  ASSERT_EQ(::mkdir((home + "/.config").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((home + "/Shots").c_str(), 0755), 0);
+  std::FILE* dirs = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+  ASSERT_NE(dirs, nullptr);
+  std::fputs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n", dirs);
+  std::fclose(dirs);
+  std::vector<std::string> environment = display.Environment();
+  environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=", "XDG_PICTURES_DIR="});
   StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "30", "--keys", "800:enter"},
-              display.Environment());
+              environment);
   ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", 40000)) << loader.Err();
   Window window = display.FindLoaderWindow(2000);
   ASSERT_NE(window, 0u);
@@ -149,8 +182,11 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     display.PressKey(window, XK_F12);
     ::usleep(100000);  // a little less than the cursor's 114 ms on or off
   }
-  ASSERT_TRUE(loader.WaitForErr("screenshot saved as loader-", 5000));
+  ASSERT_TRUE(loader.WaitForErr("screenshot saved as " + home + "/Shots/loader-", 5000)) << loader.Err();
   ::usleep(300000);
+  auto paths = ScreenshotPaths(loader, Presses);
+  ASSERT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), Presses) << loader.Err();
+  EXPECT_EQ(testing_support::Entries(home + "/Shots").size(), Presses) << "none replaced another";
   auto shots = Screenshots(loader, Presses);
   ASSERT_EQ(shots.size(), Presses) << loader.Err();
   vpc::Machine machine(testing_support::TestConfig());
@@ -175,6 +211,10 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   auto result = loader.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(::rmdir(loader.workingDir.c_str()), 0);
+  EXPECT_EQ(::rmdir((home + "/Shots").c_str()), 0) << "nothing but the screenshots was written";
+  std::remove((home + "/.config/user-dirs.dirs").c_str());
+  ::rmdir((home + "/.config").c_str());
+  ::rmdir(home.c_str());
 }
 
 TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {

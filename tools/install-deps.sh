@@ -6,15 +6,18 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
-  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev)
-web=(emscripten node-acorn)
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev help2man)
+package=(dpkg-dev)
+checks=(desktop-file-utils appstream lintian)
+web=(emscripten node-acorn nodejs)
 fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(
   [run]="${build[*]}"
   [web]="${build[*]} ${web[*]}"
-  [test]="${build[*]} ${web[*]} ${fuzz[*]} libgtest-dev xvfb dosbox tmux chromium"
+  [test]="${build[*]} ${web[*]} ${fuzz[*]} ${package[*]} ${checks[*]} libgtest-dev xvfb dosbox tmux chromium"
   [fuzz]="${build[*]} ${fuzz[*]}"
   [dos]="${build[*]} dosbox"
+  [package]="${build[*]} ${package[*]}"
   [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox tmux chromium"
 )
 

@@ -6,8 +6,10 @@
 // bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
 
-EM_JS(void, page_show_picture, (const uint8_t* rgba, int width, int height, int square), {
-  loaderPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, square !== 0);
+EM_JS(void, page_show_picture, (const uint8_t* rgba, int width, int height, int x, int y, int changedWidth,
+                               int changedHeight, int square), {
+  loaderPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                         {x, y, width: changedWidth, height: changedHeight}, square !== 0);
 });
 EM_JS(void, page_use_pacing, (int vga), { loaderPage.usePacing(vga !== 0); });
 EM_JS(int, page_image_due, (uint32_t image), { return loaderPage.imageDue(image >>> 0) ? 1 : 0; });
@@ -24,15 +26,18 @@ EM_JS(int, page_next_key, (char* code, int size), {
 EM_JS(void, page_report_image, (uint32_t image), { loaderPage.reportImage(image >>> 0); });
 EM_JS(void, page_report_key, (uint32_t image, int word), { loaderPage.reportKey(image >>> 0, word); });
 EM_JS(void, page_report_holding, (uint32_t image), { loaderPage.reportHolding(image >>> 0); });
-EM_JS(void, page_report_end, (int code, const char* text), { loaderPage.reportEnd(code, UTF8ToString(text)); });
+EM_JS(void, page_report_end, (int code, const char* text, const char* output), {
+  loaderPage.reportEnd(code, UTF8ToString(text), UTF8ToString(output));
+});
 EM_JS(void, page_report_error, (const char* line), { loaderPage.reportError(UTF8ToString(line)); });
 EM_JS(int, page_play_again, (), { return loaderPage.takePlayAgain() ? 1 : 0; });
 // clang-format on
 
 namespace web {
 
-void ShowPicture(const uint8_t* rgba, int width, int height, bool squarePixels) {
-  page_show_picture(rgba, width, height, squarePixels ? 1 : 0);
+void ShowPicture(const uint8_t* rgba, int width, int height, const Rect& changed, bool squarePixels) {
+  page_show_picture(rgba, width, height, changed.x, changed.y, changed.width, changed.height,
+                    squarePixels ? 1 : 0);
 }
 void UsePacing(bool vga) { page_use_pacing(vga ? 1 : 0); }
 bool ImageDue(uint32_t image) { return page_image_due(image) != 0; }
@@ -52,7 +57,9 @@ std::optional<KeyEvent> NextKeyEvent() {
 void ReportImage(uint32_t image) { page_report_image(image); }
 void ReportKey(uint32_t image, uint16_t word) { page_report_key(image, word); }
 void ReportHolding(uint32_t image) { page_report_holding(image); }
-void ReportEnd(int exitCode, const std::string& text) { page_report_end(exitCode, text.c_str()); }
+void ReportEnd(int exitCode, const std::string& text, const std::string& output) {
+  page_report_end(exitCode, text.c_str(), output.c_str());
+}
 void ReportError(const std::string& line) { page_report_error(line.c_str()); }
 bool PlayAgainRequested() { return page_play_again() != 0; }
 

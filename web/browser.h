@@ -8,12 +8,13 @@
 #include <string>
 
 #include "web/dom_keys.h"
+#include "web/picture_change.h"
 
 namespace web {
 
-// Draws a picture of width x height pixels, 4 bytes (R, G, B, A) each,
-// on the canvas at once.
-void ShowPicture(const uint8_t* rgba, int width, int height, bool squarePixels);
+// Draws the part `changed` of a picture of width x height pixels, 4 bytes
+// (R, G, B, A) each, on the canvas at once; the rest is as last drawn.
+void ShowPicture(const uint8_t* rgba, int width, int height, const Rect& changed, bool squarePixels);
 
 // Pacing. Whether the time of image n has come; and a wait, which gives the
 // browser its turn, until it has. With host pacing no image is due before
@@ -36,7 +37,8 @@ std::optional<KeyEvent> NextKeyEvent();
 void ReportImage(uint32_t image);
 void ReportKey(uint32_t image, uint16_t word);
 void ReportHolding(uint32_t image);
-void ReportEnd(int exitCode, const std::string& text);
+// The closing text screen's rows and what the program wrote to its standard output.
+void ReportEnd(int exitCode, const std::string& text, const std::string& output);
 void ReportError(const std::string& line);
 bool PlayAgainRequested();
 

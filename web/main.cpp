@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       web::ReportError("loader: " + error);
       return 1;
     }
-    web::ReportEnd(*exitCode, session.ClosingText());
+    web::ReportEnd(*exitCode, session.ClosingText(), player.Output());
     player.ShowFinalScreen(session.Machine());
   }
 }

@@ -15,7 +15,10 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
+// A name with its content's hash in it (web/hash_assets.mjs) never changes.
+const hashedName = /\.[0-9a-f]{10}\.\w+$/;
 
 function fail(response, code, text) {
   response.writeHead(code, {'content-type': 'text/plain; charset=utf-8'});
@@ -35,19 +38,28 @@ try {
 
 const server = createServer((request, response) => {
   if (request.method !== 'GET' && request.method !== 'HEAD') return fail(response, 405, 'method not allowed');
-  let path;
+  let url, path;
   try {
-    path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    url = new URL(request.url, 'http://localhost');
+    path = decodeURIComponent(url.pathname);
   } catch {
     return fail(response, 400, 'bad address');
   }
-  if (path.endsWith('/')) path += 'index.html';
   // Nothing outside the folder, whatever the address says.
-  const file = resolve(join(root, path));
+  let file = resolve(join(root, path));
   if (file !== root && !file.startsWith(root + sep)) return fail(response, 403, 'forbidden');
   let info;
   try {
     info = statSync(file);
+    if (info.isDirectory()) {
+      // A folder's page names its files relative to the folder: its address ends in a slash.
+      if (!path.endsWith('/')) {
+        response.writeHead(301, {location: url.pathname + '/' + url.search});
+        return response.end();
+      }
+      file = join(file, 'index.html');
+      info = statSync(file);
+    }
   } catch {
     return fail(response, 404, 'not found');
   }
@@ -55,7 +67,7 @@ const server = createServer((request, response) => {
   response.writeHead(200, {
     'content-type': types[extname(file)] ?? 'application/octet-stream',
     'content-length': info.size,
-    'cache-control': 'no-cache',
+    'cache-control': hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
   });
   if (request.method === 'HEAD') return response.end();
   createReadStream(file).pipe(response);

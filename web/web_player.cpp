@@ -1,8 +1,11 @@
 #include "web/web_player.h"
 
+#include <utility>
+
 #include "host/keys/bios_keys.h"
 #include "web/browser.h"
 #include "web/dom_keys.h"
+#include "web/picture_change.h"
 
 namespace web {
 
@@ -57,22 +60,23 @@ void WebPlayer::TakeKeys(vpc::Machine& machine) {
 
 void WebPlayer::Show(const vpc::Machine& machine, host::BlinkPhase phase) {
   host::DisplayPicture(machine, phase, picture_);
-  // Most images of the logo's stills are the one before them again.
-  if (picture_.width == shown_.width && picture_.pixels == shown_.pixels &&
-      picture_.palette == shown_.palette) {
-    return;
+  // Most images of the logo's stills are the one before them again, and
+  // most others change a band of the screen: only that is converted and drawn.
+  Rect changed = ChangedRect(shown_, picture_);
+  if (changed.Empty()) return;
+  std::swap(shown_, picture_);
+  rgba_.resize(shown_.pixels.size() * 4);
+  for (int y = changed.y; y < changed.y + changed.height; ++y) {
+    size_t row = static_cast<size_t>(y) * shown_.width;
+    for (size_t i = row + changed.x; i < row + changed.x + changed.width; ++i) {
+      const uint8_t* colour = &shown_.palette[shown_.pixels[i] * 3];
+      rgba_[i * 4 + 0] = colour[0];
+      rgba_[i * 4 + 1] = colour[1];
+      rgba_[i * 4 + 2] = colour[2];
+      rgba_[i * 4 + 3] = 255;
+    }
   }
-  shown_ = picture_;
-  size_t count = picture_.pixels.size();
-  rgba_.resize(count * 4);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* colour = &picture_.palette[picture_.pixels[i] * 3];
-    rgba_[i * 4 + 0] = colour[0];
-    rgba_[i * 4 + 1] = colour[1];
-    rgba_[i * 4 + 2] = colour[2];
-    rgba_[i * 4 + 3] = 255;
-  }
-  ShowPicture(rgba_.data(), picture_.width, picture_.height, squarePixels_);
+  ShowPicture(rgba_.data(), shown_.width, shown_.height, changed, squarePixels_);
 }
 
 }  // namespace web

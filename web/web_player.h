@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/picture/display_picture.h"
@@ -17,6 +19,10 @@ class WebPlayer : public vpc::MachineObserver {
 
   void OnImage(vpc::Machine& machine, uint32_t image) override;
   void OnKeyWait(vpc::Machine& machine) override;
+  // What the program writes to its standard output (a run-time error), for
+  // the page to show as a terminal would.
+  void OnStandardOutput(std::string_view text) override { output_.append(text); }
+  const std::string& Output() const { return output_; }
 
   // After the program has ended: shows the final screen until the page
   // asks for the show again.
@@ -31,6 +37,7 @@ class WebPlayer : public vpc::MachineObserver {
   host::Picture picture_;
   host::Picture shown_;  // the canvas's picture
   std::vector<uint8_t> rgba_;
+  std::string output_;
 };
 
 }  // namespace web

@@ -12,6 +12,7 @@
 #include "host/files/printable.h"
 #include "host/files/standard_descriptors.h"
 #include "host/files/termination.h"
+#include "host/picture/screenshot.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
 
@@ -19,6 +20,15 @@ namespace {
 
 constexpr int BadUsage = 2;
 constexpr int RunFailed = 1;
+
+// --version: the project's version, given by the build, and the notices.
+std::string VersionText() {
+  return std::string("loader ") + LOADER_VERSION +
+         "\n"
+         "Copyright (c) The loader developers. MIT License: see the LICENSE file.\n"
+         "The VGA font is from Debian's console-setup: u_vga16, Copyright (c) 2000,\n"
+         "2001 Dmitry Bolkhovityanov; see its notice in the LICENSE.font file.\n";
+}
 
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "loader: %s\n", host::Printable(message).c_str());
@@ -62,6 +72,10 @@ int Play(int argc, char** argv) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
   if (options.terminal && !host::TerminalAvailable()) {
     return Fail("--terminal needs a terminal on standard input and output", BadUsage);
   }
@@ -79,6 +93,9 @@ int Play(int argc, char** argv) {
 
   // Every output is checked before any front end opens, so that a refusal
   // is the only line; they are made again if a seek changes the run.
+  if (!options.screenshotDir.empty() && !host::CanSaveScreenshotsIn(options.screenshotDir, error)) {
+    return Fail(error, BadUsage);
+  }
   host::Session session(host::MachineSetup(options), options.keys);
   session.MakeOutputsWith([&options](std::string& reason) { return host::OutputsFor(options, reason); });
   if (!session.Prepare(error)) return Fail(error, BadUsage);

@@ -26,6 +26,7 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
   bool squarePixels = false;
+  std::string screenshotDir;  // empty: the pictures folder
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
@@ -43,6 +44,7 @@ struct Options {
   std::string replayPath;
   std::string saveReplayPath;
   bool help = false;
+  bool version = false;
 };
 
 // The options, or an error naming the bad value.
@@ -57,6 +59,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments);
 std::optional<uint16_t> ParseKeyWord(const std::string& text);
 std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
 
+// --help: every option with its meaning and default, in its group.
 std::string UsageText();
+
+// Every option's name, as --help lists them.
+std::vector<std::string> OptionNames();
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // Screenshots: the picture on the screen as an indexed PNG whose pHYs chunk
-// gives its pixels the shape they have on a 4:3 monitor.
+// gives its pixels the shape they have on a 4:3 monitor, saved under a name
+// of its own that no other file has: never over another one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/picture/display_picture.h"
@@ -13,11 +15,28 @@ namespace host {
 // 6 tall), 27:20 for the 720 x 400 text screen.
 PngOptions FourByThreeAspect(int width, int height);
 
-// loader-YYYYMMDD-HHMMSS-N.png, N counting this process's screenshots.
-std::string ScreenshotName();
+// The user's pictures folder: $XDG_PICTURES_DIR, else the one that
+// user-dirs.dirs in $XDG_CONFIG_HOME (~/.config) names; nothing when
+// neither names a folder that exists, or it is the home folder itself
+// (which there means "none").
+std::optional<std::string> PicturesFolder();
 
-// Saves the picture under a new name in the current folder; the name, or
-// nothing with the reason in error.
-std::optional<std::string> SaveScreenshot(const Picture& picture, std::string& error);
+// Where screenshots go: the folder asked for, else the pictures folder,
+// else the current one; absolute, so that a message names it in full.
+std::string ScreenshotFolder(const std::string& asked);
+
+// Whether files can be created in folder; false with the reason.
+bool CanSaveScreenshotsIn(const std::string& folder, std::string& error);
+
+// loader-YYYYMMDD-HHMMSS, the local time now: a screenshot's name before
+// its number and ending.
+std::string ScreenshotStem();
+
+// Saves the picture in folder as stem.png, or as stem-2.png, stem-3.png ...
+// when that name is taken, claiming the name with an exclusive create so
+// that two processes never take one name. The path, or nothing with the
+// reason in error (and nothing left behind).
+std::optional<std::string> SaveScreenshot(const Picture& picture, const std::string& folder,
+                                          const std::string& stem, std::string& error);
 
 }  // namespace host

@@ -94,6 +94,8 @@ void SdlWindow::Destroy() {
 
 void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+std::string SdlWindow::Title() const { return SDL_GetWindowTitle(window_); }
+
 void SdlWindow::ToggleFullscreen() {
   bool full = managed_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : covering_;
   SetFullscreen(!full);

@@ -30,6 +30,7 @@ class SdlWindow {
   const char* PresenterName() const { return presenter_->Name(); }
   int RefreshRate() const { return refreshRate_; }
   void SetTitle(const std::string& title);
+  std::string Title() const;
   void ToggleFullscreen();
 
  private:

@@ -14,6 +14,11 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::Create(SDL_Window* window, b
   return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, squarePixels));
 }
 
+SurfacePresenter::SurfacePresenter(SDL_Window* window, bool squarePixels)
+    : window_(window), squarePixels_(squarePixels) {}
+
+SurfacePresenter::~SurfacePresenter() = default;
+
 void SurfacePresenter::Present(const Picture& picture, const OverlayText& overlay) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;

@@ -20,13 +20,15 @@ class SurfacePresenter : public Presenter {
  public:
   // Nothing, with the reason, when the window's surface is not 32 bits a pixel.
   static std::unique_ptr<SurfacePresenter> Create(SDL_Window* window, bool squarePixels, std::string& error);
+  // Out of line, as the constructor, where SDL_Rect is complete for its vector.
+  ~SurfacePresenter() override;
 
   void Present(const Picture& picture, const OverlayText& overlay) override;
   void Invalidate() override { scaler_ = SharpScaler(); }
   const char* Name() const override { return "software surface"; }
 
  private:
-  SurfacePresenter(SDL_Window* window, bool squarePixels) : window_(window), squarePixels_(squarePixels) {}
+  SurfacePresenter(SDL_Window* window, bool squarePixels);
 
   SDL_Window* window_;
   bool squarePixels_;

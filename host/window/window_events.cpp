@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/files/printable.h"
 #include "host/keys/sdl_keys.h"
 #include "host/picture/screenshot.h"
 #include "host/session/seek.h"
@@ -10,6 +11,10 @@ namespace host {
 
 void WindowEvents::WaitUntil(Clock::time_point until) {
   auto now = Clock::now();
+  if (!title_.empty() && now >= titleBack_) {
+    window_.SetTitle(title_);
+    title_.clear();
+  }
   int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
@@ -62,16 +67,22 @@ void WindowEvents::Handle(const SDL_Event& e) {
   }
 }
 
-// F12: the picture on the screen, with its pixels' shape at 4:3.
+// F12: the picture on the screen, with its pixels' shape at 4:3. Where it
+// went is said on standard error and, for a few seconds, in the title bar.
 void WindowEvents::SaveScreenshot() {
   Picture picture;
   shown_(picture);
   std::string error;
-  if (auto path = host::SaveScreenshot(picture, error)) {
-    std::fprintf(stderr, "loader: screenshot saved as %s\n", path->c_str());
+  std::string note;
+  if (auto path = host::SaveScreenshot(picture, ScreenshotFolder(screenshotDir_), ScreenshotStem(), error)) {
+    note = "screenshot saved as " + *path;
   } else {
-    std::fprintf(stderr, "loader: %s\n", error.c_str());
+    note = error;
   }
+  std::fprintf(stderr, "loader: %s\n", Printable(note).c_str());
+  if (title_.empty()) title_ = window_.Title();
+  window_.SetTitle("loader - " + note);
+  titleBack_ = Clock::now() + std::chrono::seconds(4);
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "host/picture/display_picture.h"
 #include "host/window/image_mailbox.h"
@@ -18,9 +19,14 @@ namespace host {
 class WindowEvents {
  public:
   using Clock = std::chrono::steady_clock;
-  // shown: the picture on the screen now, which F12 saves.
-  WindowEvents(SdlWindow& window, ImageMailbox& mailbox, std::function<void(Picture&)> shown)
-      : window_(window), mailbox_(mailbox), shown_(std::move(shown)) {}
+  // shown: the picture on the screen now, which F12 saves into
+  // screenshotDir (empty: the pictures folder).
+  WindowEvents(SdlWindow& window, ImageMailbox& mailbox, std::function<void(Picture&)> shown,
+               std::string screenshotDir)
+      : window_(window),
+        mailbox_(mailbox),
+        shown_(std::move(shown)),
+        screenshotDir_(std::move(screenshotDir)) {}
 
   // While the show plays, other keys go to it as BIOS key words.
   void ForwardKeys(bool on) { forward_ = on; }
@@ -47,6 +53,11 @@ class WindowEvents {
   SdlWindow& window_;
   ImageMailbox& mailbox_;
   std::function<void(Picture&)> shown_;
+  std::string screenshotDir_;
+  // The title that a screenshot's note in the title bar stands in for, and
+  // until when.
+  std::string title_;
+  Clock::time_point titleBack_{};
   bool forward_ = true;
   bool closed_ = false;
   bool keyPressed_ = false;

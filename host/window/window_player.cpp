@@ -123,7 +123,8 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     exitCode = session.Run(runError);
     ended = true;
   });
-  WindowEvents events(window, mailbox, [&](Picture& p) { mailbox.Newest(p); });
+  WindowEvents events(
+      window, mailbox, [&](Picture& p) { mailbox.Newest(p); }, options.screenshotDir);
   bool played = PlayShow(window, mailbox, events, ended, pacing);
   if (!played) {
     // Closed (or broken twice) during the show: the run ends at once, and

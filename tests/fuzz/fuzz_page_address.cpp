@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 query);
   fuzz::Require(o.replayPath.empty() && o.saveReplayPath.empty(), "the page reads and saves no replay file",
                 query);
-  fuzz::Require(!o.headless && !o.terminal && !o.help, "the page is the only front end", query);
+  fuzz::Require(!o.headless && !o.terminal && !o.help && !o.version, "the page is the only front end", query);
   return 0;
 }

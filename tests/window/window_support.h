@@ -79,6 +79,17 @@ class VirtualDisplay {
     return 0;
   }
 
+  // The window's title, as the window manager reads it.
+  std::string Title(Window window) const {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
   // The window's pixels as 0xRRGGBB.
   std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
     XWindowAttributes a{};
@@ -160,7 +171,8 @@ class WindowPlayer : public ::testing::Test {
 };
 
 // The picture scaled into a window of the given size as the window does it.
-inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height, bool squarePixels) {
+inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height,
+                                      bool squarePixels) {
   std::vector<uint32_t> rgb, out(static_cast<size_t>(width) * height, 0);
   host::ToRgb32(picture, rgb);
   host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels);
@@ -181,34 +193,42 @@ inline size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint
 inline void HeadlessShot(int image, host::Picture& picture) {
   std::string dir = TempDir();
   std::string path = dir + "/" + std::to_string(image) + ".png";
-  ASSERT_EQ(
-      RunLoader({"--headless", "--clock", WindowClock, "--shot", std::to_string(image) + ":" + path}).exitCode, 0);
+  ASSERT_EQ(RunLoader({"--headless", "--clock", WindowClock, "--shot", std::to_string(image) + ":" + path})
+                .exitCode,
+            0);
   host::IndexedImage shot;
   std::string error;
   ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
   picture = host::Picture{320, 200, shot.pixels, shot.palette};
 }
 
-
-// Each F12 of a run saves a PNG into the loader's folder and names it on
-// standard error; the screenshots, read back in order.
-inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
-  std::vector<host::IndexedImage> shots;
+// Each F12 of a run saves a PNG and names it on standard error: the paths
+// said, in order (a relative one from the loader's own folder).
+inline std::vector<std::string> ScreenshotPaths(const RunningLoader& loader, size_t count) {
+  std::vector<std::string> paths;
   const std::string said = "loader: screenshot saved as ";
-  if (!loader.WaitForErr(said, 5000)) return shots;
+  if (!loader.WaitForErr(said, 5000)) return paths;
   std::string err = loader.Err();
-  for (size_t at = err.find(said); at != std::string::npos && shots.size() < count;
+  for (size_t at = err.find(said); at != std::string::npos && paths.size() < count;
        at = err.find(said, at + 1)) {
     size_t start = at + said.size();
-    std::string name = err.substr(start, err.find('\n', start) - start);
+    std::string path = err.substr(start, err.find('\n', start) - start);
+    paths.push_back(path[0] == '/' ? path : loader.workingDir + "/" + path);
+  }
+  return paths;
+}
+
+// The screenshots, read back in order and removed.
+inline std::vector<host::IndexedImage> Screenshots(const RunningLoader& loader, size_t count) {
+  std::vector<host::IndexedImage> shots;
+  for (const std::string& path : ScreenshotPaths(loader, count)) {
     host::IndexedImage shot;
     std::string error;
-    EXPECT_TRUE(host::ReadIndexedPng(loader.workingDir + "/" + name, shot, error)) << error;
+    EXPECT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
     shots.push_back(shot);
-    std::remove((loader.workingDir + "/" + name).c_str());
+    std::remove(path.c_str());
   }
   return shots;
 }
-
 
 }  // namespace testing_support

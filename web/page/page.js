@@ -1,13 +1,10 @@
-// The page's side of the web player: the canvas, the clock of animation
-// frames that paces the images, the keys, and the address's parameters,
-// which are the player's options. The program calls in through
-// `loaderPage`; see browser.cpp.
+// The page's side of the web player: the address's parameters, which are
+// the player's options, the keys, the buttons, loading the program, and what
+// the program calls in through `loaderPage` (see browser.cpp). The picture is
+// display.js's, the pacing frame_clock.js's.
 'use strict';
 
 (() => {
-  const ImagePeriod = 1000 / 70.086;  // milliseconds: the VGA's refresh
-  const MaxCatchUpImages = 2;
-
   // Parameters of the address and the options they stand for.
   const ValueParameters = ['clock', 'keys', 'hold', 'memory', 'pacing'];
   const FlagParameters = ['square-pixels'];
@@ -15,17 +12,20 @@
   const address = new URLSearchParams(location.search);
   const debug = address.has('debug');
 
+  const main = document.querySelector('main');
   const screen = document.getElementById('screen');
-  const display = document.getElementById('display');
-  const displayContext = display.getContext('2d', {alpha: false});
   const counter = document.getElementById('counter');
+  const output = document.getElementById('output');
   const status = document.getElementById('status');
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const closingText = document.getElementById('closing-text');
 
+  const display = new ScreenCanvas(screen, document.getElementById('display'));
+  const clock = new FrameClock();
+
   // What the page is doing, for a look from outside (the tests, ?debug).
-  const state = {phase: 'loading', image: 0, keys: [], exitCode: null, text: '', error: ''};
+  const state = {phase: 'loading', image: 0, keys: [], exitCode: null, text: '', output: '', error: ''};
   window.loaderState = state;
 
   function programArguments() {
@@ -39,109 +39,10 @@
     return list;
   }
 
-  // The picture: the program's image at its own size, then on the shown
-  // canvas scaled by whole multiples without smoothing.
-  const source = document.createElement('canvas');
-  const sourceContext = source.getContext('2d', {alpha: false});
-  let sourceImage = null;
-  let squarePixels = false;
-
-  function fit() {
-    if (sourceImage === null) return;
-    const ratio = window.devicePixelRatio || 1;
-    const box = screen.getBoundingClientRect();
-    const width = Math.max(1, Math.floor(box.width * ratio));
-    const height = Math.max(1, Math.floor(box.height * ratio));
-    // 4:3 as on the monitor, or the picture's own grid with square pixels.
-    const shapeWidth = squarePixels ? source.width : 4;
-    const shapeHeight = squarePixels ? source.height : 3;
-    let shownWidth, shownHeight;
-    if (width * shapeHeight <= height * shapeWidth) {
-      shownWidth = width;
-      shownHeight = Math.floor(width * shapeHeight / shapeWidth);
-    } else {
-      shownHeight = height;
-      shownWidth = Math.floor(height * shapeWidth / shapeHeight);
-    }
-    const canvasWidth = source.width * Math.max(1, Math.floor(shownWidth / source.width));
-    const canvasHeight = source.height * Math.max(1, Math.floor(shownHeight / source.height));
-    if (display.width !== canvasWidth || display.height !== canvasHeight) {
-      display.width = canvasWidth;
-      display.height = canvasHeight;
-    }
-    display.style.width = shownWidth / ratio + 'px';
-    display.style.height = shownHeight / ratio + 'px';
-  }
-
-  function draw() {
-    displayContext.imageSmoothingEnabled = false;
-    displayContext.drawImage(source, 0, 0, display.width, display.height);
-  }
-
-  function showPicture(rgba, width, height, square) {
-    if (sourceImage === null || source.width !== width || source.height !== height || square !== squarePixels) {
-      source.width = width;
-      source.height = height;
-      sourceImage = sourceContext.createImageData(width, height);
-      squarePixels = square;
-      fit();
-    }
-    sourceImage.data.set(rgba);
-    sourceContext.putImageData(sourceImage, 0, 0);
-    draw();
-  }
-
-  new ResizeObserver(() => {
-    fit();
-    if (sourceImage !== null) draw();
-  }).observe(screen);
-
-  // Pacing. With VGA pacing, image n is due once n refresh periods have
-  // passed on the clock of animation frames; a page that falls behind (busy,
-  // or hidden) picks up from where it is rather than racing to catch up.
-  // With host pacing each animation frame shows one image.
-  let vgaPacing = true;
-  let clockStart = null;  // the time at which image 0 would have been due
-  let waiter = null;      // {image, resolve, frame}
-  let frames = 0;         // animation frames seen
-  let lastImage = 0, lastFrame = 0;
-  let frameRequested = false;
-
-  function dueAt(image, now) {
-    if (clockStart === null) clockStart = now - image * ImagePeriod;
-    const clock = (now - clockStart) / ImagePeriod;
-    if (clock < image) return false;
-    if (clock > image + MaxCatchUpImages) clockStart = now - image * ImagePeriod;
-    return true;
-  }
-
-  function requestFrame() {
-    if (frameRequested) return;
-    frameRequested = true;
-    requestAnimationFrame(onFrame);
-  }
-
-  function onFrame(now) {
-    frameRequested = false;
-    ++frames;
-    if (waiter === null) return;
-    const due = vgaPacing ? dueAt(waiter.image, now) : frames >= waiter.frame;
-    if (!due) {
-      requestFrame();
-      return;
-    }
-    const resolve = waiter.resolve;
-    lastImage = waiter.image;
-    lastFrame = frames;
-    waiter = null;
-    resolve();
-  }
-
-  function waitForImage(image) {
-    return new Promise(resolve => {
-      waiter = {image, resolve, frame: lastFrame + Math.max(1, image - lastImage)};
-      requestFrame();
-    });
+  function fail(line) {
+    Object.assign(state, {phase: 'error', error: line});
+    status.textContent = line;
+    showControlsAWhile();
   }
 
   // Keys, as KeyboardEvent.code and the modifiers, for the program to take.
@@ -179,13 +80,38 @@
     queueKey('Space', false, false, false);
   });
 
+  // Full screen: the button says what it will do; the controls make way for
+  // the picture while the show plays, and come back when the mouse moves or
+  // the show has ended.
+  const ControlsShownFor = 2500;  // milliseconds after the mouse last moved
+  let controlsTimer = null;
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (document.documentElement.requestFullscreen) {
-      document.querySelector('main').requestFullscreen().catch(() => {});
+      document.exitFullscreen().catch(() => {});
+    } else if (document.fullscreenEnabled) {
+      main.requestFullscreen().catch(() => {});
     }
   }
+
+  function showControlsAWhile() {
+    main.classList.remove('controls-away');
+    clearTimeout(controlsTimer);
+    controlsTimer = null;
+    if (!document.fullscreenElement || state.phase === 'ended' || state.phase === 'error') return;
+    controlsTimer = setTimeout(() => main.classList.add('controls-away'), ControlsShownFor);
+  }
+
+  document.addEventListener('fullscreenchange', () => {
+    const full = document.fullscreenElement !== null;
+    fullscreenButton.textContent = full ? 'Leave full screen' : 'Full screen';
+    fullscreenButton.title = full ? 'Leave full screen (Alt+Enter or Esc)' : 'Full screen (Alt+Enter)';
+    main.classList.toggle('controls-away', full && state.phase === 'playing');
+    clearTimeout(controlsTimer);
+  });
+  main.addEventListener('pointermove', event => {
+    if (event.pointerType === 'mouse' && document.fullscreenElement) showControlsAWhile();
+  });
   fullscreenButton.addEventListener('click', toggleFullscreen);
   if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
 
@@ -194,29 +120,25 @@
     playAgain = true;
     againButton.hidden = true;
     keys.length = 0;
-    Object.assign(state, {phase: 'playing', image: 0, keys: [], exitCode: null, text: ''});
+    Object.assign(state, {phase: 'playing', image: 0, keys: [], exitCode: null, text: '', output: ''});
     closingText.textContent = '';
+    output.textContent = '';
     status.textContent = '';
     screen.focus();
+    showControlsAWhile();
     // The final screen's wait ends now rather than at its next blink.
-    if (waiter !== null) {
-      const resolve = waiter.resolve;
-      waiter = null;
-      resolve();
-    }
+    clock.release();
   });
 
   window.loaderPage = {
-    showPicture,
+    showPicture: (rgba, width, height, changed, square) => display.show(rgba, width, height, changed, square),
     usePacing(vga) {
-      vgaPacing = vga;
+      clock.vga = vga;
       state.phase = 'playing';
       status.textContent = vga ? '' : 'Host pacing: one image each display refresh';
     },
-    imageDue(image) {
-      return vgaPacing && dueAt(image, performance.now());
-    },
-    waitForImage,
+    imageDue: image => clock.due(image),
+    waitForImage: image => clock.waitFor(image),
     waitForKey() {
       if (keys.length > 0) return Promise.resolve();
       return new Promise(resolve => { keyWaiter = resolve; });
@@ -235,16 +157,17 @@
       state.phase = 'holding';
       status.textContent = 'Holding image ' + image;
     },
-    reportEnd(exitCode, text) {
-      Object.assign(state, {phase: 'ended', exitCode, text});
+    // The closing screen's text, and what the program wrote as a terminal
+    // would show it (a run-time error).
+    reportEnd(exitCode, text, written) {
+      Object.assign(state, {phase: 'ended', exitCode, text, output: written});
       closingText.textContent = text;
+      output.textContent = written.trim();
       status.textContent = exitCode === 0 ? '' : 'The program ended with exit code ' + exitCode;
       againButton.hidden = false;
+      showControlsAWhile();
     },
-    reportError(line) {
-      Object.assign(state, {phase: 'error', error: line});
-      status.textContent = line;
-    },
+    reportError: fail,
     takePlayAgain() {
       const asked = playAgain;
       playAgain = false;
@@ -253,12 +176,19 @@
   };
 
   counter.hidden = !debug;
-  screen.focus();
+  // Keys reach the show from the start; the ring waits for the keyboard.
+  screen.focus({focusVisible: false});
 
   window.Module = {
     arguments: programArguments(),
     print: line => console.log(line),
     printErr: line => console.warn(line),
-    onAbort: what => window.loaderPage.reportError('loader: the player stopped: ' + what),
+    onAbort: what => fail('loader: the player stopped: ' + what),
   };
+  loadProgram(window.Module).catch(error => fail('loader: ' + error.message));
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    // Plays offline from then on; a page without it still plays.
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 })();
