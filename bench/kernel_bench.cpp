@@ -1,11 +1,14 @@
-// The show's kernels on the virtual PC, each beside plain memset/memcpy of
-// the bytes it must move at the least.
+// The show's kernels on the virtual PC, each beside a fair baseline: plain
+// memset/memcpy of the bytes it must move, or the same work done directly on
+// flat arrays in the host's own memory, without the PC interface
+// (flat_baselines.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/flat_baselines.h"
 #include "bench/ratio_reporter.h"
 #include "display/display.h"
 #include "effects/bounce.h"
@@ -94,15 +97,15 @@ void BounceStepKernel(benchmark::State& state) {
 }
 BENCHMARK(BounceStepKernel);
 
-// One fade step's arithmetic: two weights and 768 mixed channels.
+// One fade step's arithmetic, as the finale does it: two weights and the
+// 256 entries' channels mixed with the goal.
 void FadeStepKernel(benchmark::State& state) {
-  uint8_t start[768], out[768];
-  for (int i = 0; i < 768; ++i) start[i] = static_cast<uint8_t>(i % 64);
+  DacColor out[256];
   uint16_t j = 1;
   for (auto _ : state) {
     FadeWeight newWeight = FadeQuotient(j, 126);
     FadeWeight oldWeight = FadeQuotient(static_cast<uint16_t>(126 - j), 126);
-    for (int i = 0; i < 768; ++i) out[i] = FadeMix(start[i], 0, oldWeight, newWeight);
+    MixPalette(LogoPalette, DacColor{0, 0, 0}, oldWeight, newWeight, out);
     benchmark::DoNotOptimize(out);
     j = static_cast<uint16_t>(j % 126 + 1);
   }
@@ -119,8 +122,6 @@ void MemcpyRows(benchmark::State& state) {
 }
 BENCHMARK(MemcpyRows<1, 64000>)->Name("memcpy 64000");
 BENCHMARK(MemcpyRows<101, 147>)->Name("memcpy 101 x 147");
-BENCHMARK(MemcpyRows<17, 17>)->Name("memcpy 17 x 17");
-BENCHMARK(MemcpyRows<1, 768>)->Name("memcpy 768");
 
 void Memset64000(benchmark::State& state) {
   std::vector<uint8_t> to(64000);
@@ -143,6 +144,47 @@ void FillAndCopyFrame(benchmark::State& state) {
 }
 BENCHMARK(FillAndCopyFrame);
 
+// The baselines on flat arrays (flat_baselines.h), a step at a time for as
+// long as the benchmark runs.
+template <void (*Step)(FlatShow&)>
+void OnFlatArrays(benchmark::State& state) {
+  LoadedShow show;
+  FlatShow flat(show.machine, show);
+  for (auto _ : state) {
+    Step(flat);
+    benchmark::DoNotOptimize(flat.compose.data());
+    benchmark::DoNotOptimize(flat.screen.data());
+  }
+}
+// The same glyph square as CopyBlockTransparentKernel's.
+void MaskedGlyph(FlatShow& flat) { flat.CopyGlyph(57, 143, 100, 50); }
+void FlatBurst(FlatShow& flat) { flat.BurstStep(); }
+void FlatBounce(FlatShow& flat) { flat.BounceStep(); }
+void FlatMainAct(FlatShow& flat) {
+  flat.BurstStep();
+  flat.BounceStep();
+}
+BENCHMARK(OnFlatArrays<MaskedGlyph>)->Name("masked copy 17 x 17");
+BENCHMARK(OnFlatArrays<FlatBurst>)->Name("burst step on flat arrays");
+BENCHMARK(OnFlatArrays<FlatBounce>)->Name("bounce step on flat arrays");
+BENCHMARK(OnFlatArrays<FlatMainAct>)->Name("main-act step on flat arrays");
+
+void FixedPointFade(benchmark::State& state) {
+  uint8_t start[768], out[768];
+  for (int i = 0; i < 256; ++i) {
+    start[i * 3] = LogoPalette[i].red;
+    start[i * 3 + 1] = LogoPalette[i].green;
+    start[i * 3 + 2] = LogoPalette[i].blue;
+  }
+  uint32_t j = 1;
+  for (auto _ : state) {
+    FixedPointMix(start, 0, j, 126, out);
+    benchmark::DoNotOptimize(out);
+    j = j % 126 + 1;
+  }
+}
+BENCHMARK(FixedPointFade)->Name("fixed-point mix 768");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,11 +193,11 @@ int main(int argc, char** argv) {
       std::vector<std::pair<std::string, std::string>>{{"FillFrameKernel", "memset 64000"},
                                                        {"CopyFrameKernel", "memcpy 64000"},
                                                        {"CopyBlockKernel", "memcpy 101 x 147"},
-                                                       {"CopyBlockTransparentKernel", "memcpy 17 x 17"},
-                                                       {"BurstStepKernel", "FillAndCopyFrame"},
-                                                       {"BounceStepKernel", "memcpy 64000"},
-                                                       {"FadeStepKernel", "memcpy 768"},
-                                                       {"MainActStep", "FillAndCopyFrame"}});
+                                                       {"CopyBlockTransparentKernel", "masked copy 17 x 17"},
+                                                       {"BurstStepKernel", "burst step on flat arrays"},
+                                                       {"BounceStepKernel", "bounce step on flat arrays"},
+                                                       {"FadeStepKernel", "fixed-point mix 768"},
+                                                       {"MainActStep", "main-act step on flat arrays"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%s", reporter.Table().c_str());
   benchmark::Shutdown();

@@ -20,6 +20,7 @@ kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null 
   bench/window_bench.sh "$release_build/loader"
   bench/window_bench.sh "$release_build/loader" --pacing host
   bench/dosbox_bench.sh "$release_build/LOADER.COM"
+  bench/dosbox_cycles.sh "$release_build/LOADER.COM"
   # Ours against the emulator, both playing the show in a window of their own.
   awk -F= '{ v[$1] = $2 } END {
     for (c = 0; c < 2; c++) {

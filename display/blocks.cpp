@@ -35,21 +35,24 @@ void CopyBlock(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t dest
 void CopyBlockTransparent(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destX, uint16_t destY,
                           Frame source, Frame destination) {
   if (y2 < y1 || x2 < x1) return;
+  // Pixel by pixel, colour 0 left out, a row at a time.
   uint32_t columns = static_cast<uint32_t>(x2 - x1) + 1;
-  const uint16_t fromSegment = source.segment;
-  const uint16_t toSegment = destination.segment;
-  uint16_t rowFrom = Offset(x1, y1);
-  uint16_t rowTo = Offset(destX, destY);
-  for (uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1; rows > 0; --rows) {
-    uint16_t from = rowFrom;
-    uint16_t to = rowTo;
-    for (uint32_t n = columns; n > 0; --n) {
-      uint8_t colour = pc::ReadByte(fromSegment, from);
-      if (colour != 0) pc::WriteByte(toSegment, to, colour);
-      from = static_cast<uint16_t>(from + 1);
-      to = static_cast<uint16_t>(to + 1);
+  uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1;
+  uint16_t from = Offset(x1, y1);
+  uint16_t to = Offset(destX, destY);
+  if (columns <= 0xFFFF) {
+    for (; rows > 0; --rows, from = static_cast<uint16_t>(from + FrameWidth),
+                             to = static_cast<uint16_t>(to + FrameWidth)) {
+      pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, static_cast<uint16_t>(columns));
     }
-    rowFrom = static_cast<uint16_t>(rowFrom + FrameWidth);
-    rowTo = static_cast<uint16_t>(rowTo + FrameWidth);
+    return;
+  }
+  // A row of the whole segment (x1 = 0, x2 = 65535) is one byte longer
+  // than a count can say: its last byte goes on its own.
+  for (; rows > 0;
+       --rows, from = static_cast<uint16_t>(from + FrameWidth), to = static_cast<uint16_t>(to + FrameWidth)) {
+    pc::CopyNonZeroBytes(source.segment, from, destination.segment, to, 0xFFFF);
+    pc::CopyNonZeroBytes(source.segment, static_cast<uint16_t>(from + 0xFFFF), destination.segment,
+                         static_cast<uint16_t>(to + 0xFFFF), 1);
   }
 }

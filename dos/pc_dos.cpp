@@ -1,7 +1,13 @@
 // The PC interface on a real PC under DOS: in and out for the ports, the
-// BIOS and DOS software interrupts, and string instructions with segment
-// registers for the memory blocks and the screen.
+// BIOS and DOS software interrupts, standard output and the program's end;
+// the memory moves are in pc_strings.cpp. Built with LOADER_REPLAY
+// it is the replay build's (dos/replay.h): the same calls, with hooks for
+// the clock, the keys and the trace.
 #include "pc/pc.h"
+
+#ifdef LOADER_REPLAY
+#include "dos/replay.h"
+#endif
 
 extern "C" {
 // Set by the Ctrl-Break handler of the start-up code.
@@ -16,6 +22,9 @@ namespace pc {
 uint8_t PortIn(uint16_t port) {
   uint8_t value;
   asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
+#ifdef LOADER_REPLAY
+  if (port == 0x3DA) replay::OnInputStatus(value);
+#endif
   return value;
 }
 
@@ -56,57 +65,14 @@ void Interrupt(uint8_t vector, Registers& registers) {
   switch (vector) {
     case 0x10: Call<0x10>(registers); break;
     case 0x16: Call<0x16>(registers); break;
-    case 0x21: Call<0x21>(registers); break;
+    case 0x21:
+#ifdef LOADER_REPLAY
+      if (replay::AnswerDos(registers)) break;
+#endif
+      Call<0x21>(registers);
+      break;
     default: break;
   }
-}
-
-void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %w[segment], %%es\n\t"
-      "cld\n\t"
-      "rep stosw\n\t"
-      "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : [segment] "r"(segment), "a"(value)
-      : "memory", "cc");
-}
-
-void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
-               uint16_t destinationOffset, uint16_t count) {
-  asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "movw %w[to], %%es\n\t"
-      "movw %w[from], %%ds\n\t"
-      "cld\n\t"
-      "rep movsw\n\t"
-      "popw %%es\n\t"
-      "popw %%ds"
-      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(count)
-      : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
-      : "memory", "cc");
-}
-
-void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
-               uint16_t destinationOffset, uint16_t count) {
-  // Words for the bulk, then the odd byte.
-  asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "movw %w[to], %%es\n\t"
-      "movw %w[from], %%ds\n\t"
-      "cld\n\t"
-      "shrw $1, %%cx\n\t"
-      "rep movsw\n\t"
-      "adcw %%cx, %%cx\n\t"
-      "rep movsb\n\t"
-      "popw %%es\n\t"
-      "popw %%ds"
-      : "+S"(sourceOffset), "+D"(destinationOffset), "+c"(count)
-      : [from] "a"(sourceSegment), [to] "d"(destinationSegment)
-      : "memory", "cc");
 }
 
 void WriteStandardOutput(const char* text, uint16_t length) {
@@ -131,6 +97,11 @@ bool TakeBreak() {
   return pressed;
 }
 
-void Exit(uint8_t code) { loader_exit(code); }
+void Exit(uint8_t code) {
+#ifdef LOADER_REPLAY
+  replay::Finish(code);
+#endif
+  loader_exit(code);
+}
 
 }  // namespace pc

@@ -52,7 +52,11 @@ _start:
         xorl    %esi, %esi
         xorl    %edi, %edi
         xorl    %ebp, %ebp
+#ifdef LOADER_REPLAY
+        calll   loader_replay_entry     # the test build: dos/replay.h
+#else
         calll   ProgramEntry
+#endif
         movw    $0x4C00, %ax
         int     $0x21
 

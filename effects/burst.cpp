@@ -12,13 +12,35 @@ namespace {
 constexpr int32_t BandTop = 1000;
 constexpr int32_t BandEnd = 63000;
 
+// Both scans go over the grid row by row, the 49 used columns of a row as
+// seven turns of seven particles each written out: a particle is then one
+// fixed offset from the turn's start, and a dead one costs no more than its
+// test, which is what most of the grid is most of the time.
+constexpr uint16_t Turn = 7;
+static_assert(Turn * Turn == 49, "seven turns of seven make a row");
+
 bool AnyAlive(const ParticleGrid& particleGrid) {
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (uint16_t c = 1; c <= 49; ++c) {
-      if (particleGrid[r][c].alive) return true;
+    for (const Particle* q = particleGrid[r] + 1; q != particleGrid[r] + 50; q += Turn) {
+      if (q[0].alive | q[1].alive | q[2].alive | q[3].alive | q[4].alive | q[5].alive | q[6].alive)
+        return true;
     }
   }
   return false;
+}
+
+// One particle's move and its pixel.
+inline void Move(Particle& p, uint16_t target) {
+  if (!p.alive) return;
+  int32_t s = static_cast<int32_t>(p.offset) + p.step;
+  p.offset = static_cast<uint16_t>(s);
+  // Inside the band is inside the frame: the common case, straight on.
+  if (static_cast<uint32_t>(s - BandTop) < static_cast<uint32_t>(BandEnd - BandTop)) {
+    pc::WriteByte(target, p.offset, p.colour);
+    return;
+  }
+  p.alive = 0;
+  if (p.offset < FrameBytes) pc::WriteByte(target, p.offset, p.colour);
 }
 
 // Rows per step, 2 to 5 up or down: the difference of two draws of 0 to 5,
@@ -64,13 +86,14 @@ void BurstStep(uint8_t k, bool& letterDone, ParticleGrid& particleGrid, Frame lo
   if (letterDone) return;
   const uint16_t target = composeFrame.segment;
   for (uint16_t r = 1; r <= 100; ++r) {
-    for (uint16_t c = 1; c <= 49; ++c) {
-      Particle& p = particleGrid[r][c];
-      if (!p.alive) continue;
-      int32_t s = static_cast<int32_t>(p.offset) + p.step;
-      if (s >= BandEnd || s < BandTop) p.alive = 0;
-      p.offset = static_cast<uint16_t>(s);
-      if (p.offset < FrameBytes) pc::WriteByte(target, p.offset, p.colour);
+    for (Particle* q = particleGrid[r] + 1; q != particleGrid[r] + 50; q += Turn) {
+      Move(q[0], target);
+      Move(q[1], target);
+      Move(q[2], target);
+      Move(q[3], target);
+      Move(q[4], target);
+      Move(q[5], target);
+      Move(q[6], target);
     }
   }
 }

@@ -69,6 +69,59 @@ uint8_t FadeMix(uint8_t start, uint8_t target, FadeWeight oldWeight, FadeWeight 
   return static_cast<uint8_t>(whole);
 }
 
+void MixTable(uint8_t target, FadeWeight oldWeight, FadeWeight newWeight, uint8_t (&table)[DacLevels]) {
+  // FadeMix's sum for start v is v * a + c on the finer scale; it is kept
+  // as a whole part and a fraction below 2^shift, and grows by a each time.
+  uint8_t shift = oldWeight.shift > newWeight.shift ? oldWeight.shift : newWeight.shift;
+  uint64_t unit = uint64_t{1} << shift;
+  uint64_t half = unit >> 1;
+  uint64_t a = oldWeight.significand << (shift - oldWeight.shift);
+  uint64_t c = target * newWeight.significand << (shift - newWeight.shift);
+  uint64_t whole = c >> shift;
+  uint64_t fraction = c & (unit - 1);
+  uint64_t wholeStep = a >> shift;
+  uint64_t fractionStep = a & (unit - 1);
+  for (uint8_t v = 0; v < DacLevels; ++v) {
+    bool up = fraction > half || (fraction == half && (whole & 1) != 0);
+    table[v] = static_cast<uint8_t>(whole + (up ? 1 : 0));
+    whole += wholeStep;
+    fraction += fractionStep;
+    if (fraction >= unit) {
+      fraction -= unit;
+      ++whole;
+    }
+  }
+}
+
+namespace {
+
+uint8_t Mixed(const uint8_t* table, uint8_t start, uint8_t target, FadeWeight oldWeight,
+              FadeWeight newWeight) {
+  return start < DacLevels ? table[start] : FadeMix(start, target, oldWeight, newWeight);
+}
+
+}  // namespace
+
+void MixPalette(const DacColor (&start)[256], DacColor goal, FadeWeight oldWeight, FadeWeight newWeight,
+                DacColor (&out)[256]) {
+  // A table for each goal value: channels with the same one share it.
+  uint8_t tables[3][DacLevels];
+  const uint8_t* red = tables[0];
+  MixTable(goal.red, oldWeight, newWeight, tables[0]);
+  const uint8_t* green = red;
+  if (goal.green != goal.red) {
+    green = tables[1];
+    MixTable(goal.green, oldWeight, newWeight, tables[1]);
+  }
+  const uint8_t* blue = goal.blue == goal.red ? red : goal.blue == goal.green ? green : tables[2];
+  if (blue == tables[2]) MixTable(goal.blue, oldWeight, newWeight, tables[2]);
+  for (uint16_t index = 0; index <= 255; ++index) {
+    out[index].red = Mixed(red, start[index].red, goal.red, oldWeight, newWeight);
+    out[index].green = Mixed(green, start[index].green, goal.green, oldWeight, newWeight);
+    out[index].blue = Mixed(blue, start[index].blue, goal.blue, oldWeight, newWeight);
+  }
+}
+
 void FadeOut(int16_t steps, uint8_t target, GlyphTable& glyphs, Frame logoFrame, Frame composeFrame) {
   DacColor goal;
   ReadDacEntry(target, goal.red, goal.green, goal.blue);
@@ -83,11 +136,7 @@ void FadeOut(int16_t steps, uint8_t target, GlyphTable& glyphs, Frame logoFrame,
     // Every step from the snapshot, so that rounding never accumulates.
     FadeWeight newWeight = FadeQuotient(j, count);
     FadeWeight oldWeight = FadeQuotient(static_cast<uint16_t>(count - j), count);
-    for (uint16_t index = 0; index <= 255; ++index) {
-      out[index].red = FadeMix(start[index].red, goal.red, oldWeight, newWeight);
-      out[index].green = FadeMix(start[index].green, goal.green, oldWeight, newWeight);
-      out[index].blue = FadeMix(start[index].blue, goal.blue, oldWeight, newWeight);
-    }
+    MixPalette(start, goal, oldWeight, newWeight, out);
     WaitRetrace();
     for (uint16_t index = 0; index <= 255; ++index) {
       WriteDacEntry(static_cast<uint8_t>(index), out[index].red, out[index].green, out[index].blue);

@@ -27,3 +27,16 @@ FadeWeight FadeQuotient(uint16_t numerator, uint16_t denominator);
 // start * oldWeight + target * newWeight, formed exactly, rounded to the
 // nearest integer with a half going to the even neighbour; the low 8 bits.
 uint8_t FadeMix(uint8_t start, uint8_t target, FadeWeight oldWeight, FadeWeight newWeight);
+
+// The DAC's channels are 6-bit: the fade mixes each start value below 64
+// once a step, by table.
+constexpr uint8_t DacLevels = 64;
+
+// table[v] = FadeMix(v, target, oldWeight, newWeight) for v = 0 to 63,
+// exactly, from running sums instead of a product for each.
+void MixTable(uint8_t target, FadeWeight oldWeight, FadeWeight newWeight, uint8_t (&table)[DacLevels]);
+
+// One step of the fade: every entry of `start` mixed with `goal`, channel
+// by channel, as FadeMix does it.
+void MixPalette(const DacColor (&start)[256], DacColor goal, FadeWeight oldWeight, FadeWeight newWeight,
+                DacColor (&out)[256]);

@@ -44,14 +44,13 @@ void Interrupt(uint8_t vector, Registers& registers);
 // Real-mode memory: offsets wrap inside their 64 KB segment, as with a
 // segment register and a 16-bit index register. A block that DOS gives out
 // is a MemoryBlock (pc/memory_block.h). The show touches memory a
-// byte at a time in its inner loops, so each platform defines ReadByte and
-// WriteByte inline in its own pc_memory.h (see the end of this file).
+// byte at a time, and a row at a time, in its inner loops, so each platform
+// defines the byte and row access in its own pc_memory.h, inline where that
+// pays (see the end of this file).
 
-// rep stosw / rep movsw / rep movsb: lowest address first.
+// rep stosw / rep movsw: lowest address first.
 void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
 void CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
-               uint16_t destinationOffset, uint16_t count);
-void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                uint16_t destinationOffset, uint16_t count);
 
 // Standard output, as DOS's handle 1 takes it (redirectable).
@@ -74,6 +73,14 @@ bool TakeBreak();
 // code written in assembly can call.
 extern "C" [[noreturn]] void ProgramEntry();
 
-// uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
-// void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+// Each platform's pc_memory.h:
+//   uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
+//   void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+// rep movsb, lowest address first:
+//   void pc::CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset,
+//                      uint16_t destinationSegment, uint16_t destinationOffset, uint16_t count);
+// As CopyBytes, but a source byte of 0 is not written: the destination's
+// byte stays. The row of a sprite whose colour 0 is see-through:
+//   void pc::CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset,
+//                             uint16_t destinationSegment, uint16_t destinationOffset, uint16_t count);
 #include <pc_memory.h>

@@ -122,10 +122,9 @@ void SeedFromClock() {
 
 uint16_t RandomBelow(uint16_t n) {
   seed = seed * 134775813u + 1u;
-  // (seed * n) / 2^32 from 16-bit halves, so that no 64-bit arithmetic is needed.
-  uint32_t low = (seed & 0xFFFFu) * n;
-  uint32_t high = (seed >> 16) * n;
-  return static_cast<uint16_t>((high + (low >> 16)) >> 16);
+  // (seed * n) / 2^32: the high half of one 32 x 32-bit product, a single
+  // multiplication on a 386 as on the host.
+  return static_cast<uint16_t>((static_cast<uint64_t>(seed) * n) >> 32);
 }
 
 uint32_t GeneratorSeed() { return seed; }

@@ -112,4 +112,22 @@ TEST_F(Blocks, TransparentCopySkipsColourZeroAndIncludesX2) {
   }
 }
 
+TEST_F(Blocks, TransparentCopyOfAWholeSegmentRowTakesAll65536Columns) {
+  // x1 = 0 and x2 = 65535: one byte more than a row primitive's count can
+  // say, and the copy wraps its segment back onto its own start. Two
+  // blocks of a whole segment each, so that neither reaches into the other.
+  Frame from = AllocateBlock(0xFFFF);
+  Frame to = AllocateBlock(0xFFFF);
+  for (uint32_t i = 0; i < 0x10000; ++i) Set(from, i, i % 5 == 1 ? 0 : static_cast<uint8_t>(i % 251 + 1));
+  for (uint32_t i = 0; i < 0x10000; ++i) Set(to, i, 0xEE);
+  uint16_t beyond = static_cast<uint16_t>(to.segment + 0x1000);
+  uint8_t after = machine.RealMemory().Read(beyond, 0);
+  CopyBlockTransparent(0, 0, 65535, 0, 0, 0, from, to);
+  for (uint32_t i = 0; i < 0x10000; ++i) {
+    uint8_t source = At(from, i);
+    ASSERT_EQ(At(to, i), source != 0 ? source : 0xEE) << i;
+  }
+  EXPECT_EQ(machine.RealMemory().Read(beyond, 0), after) << "the row stays inside its segment";
+}
+
 }  // namespace

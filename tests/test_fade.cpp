@@ -80,6 +80,47 @@ TEST(FadeArithmetic, MatchesTheExtendedPrecisionReferenceEverywhere) {
   }
 }
 
+// The step's tables and the palette mixed by them give FadeMix's values:
+// every start value, steps of many lengths, goals that share tables and
+// goals that do not, and start values above the DAC's 63 (mixed directly).
+TEST(FadeArithmetic, TablesAndPaletteGiveFadeMixForEveryValue) {
+  const DacColor goals[] = {{0, 0, 0},    {63, 63, 63}, {21, 21, 40}, {21, 40, 21},
+                            {40, 21, 21}, {1, 2, 3},    {255, 0, 128}};
+  DacColor start[256];
+  for (int i = 0; i < 256; ++i) {
+    start[i] = DacColor{static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 7 + 3) % 64),
+                        static_cast<uint8_t>(i)};
+  }
+  for (int steps : {126, 1, 2, 3, 7, 100, 255, 1000, 32767}) {
+    for (int j = 1; j <= steps; j += steps > 300 ? steps / 97 : 1) {
+      FadeWeight oldWeight = FadeQuotient(static_cast<uint16_t>(steps - j), static_cast<uint16_t>(steps));
+      FadeWeight newWeight = FadeQuotient(static_cast<uint16_t>(j), static_cast<uint16_t>(steps));
+      for (int target : {0, 63, 21, 255}) {
+        uint8_t table[DacLevels];
+        MixTable(static_cast<uint8_t>(target), oldWeight, newWeight, table);
+        for (int v = 0; v < DacLevels; ++v) {
+          ASSERT_EQ(table[v],
+                    FadeMix(static_cast<uint8_t>(v), static_cast<uint8_t>(target), oldWeight, newWeight))
+              << "start " << v << ", target " << target << ", step " << j << " of " << steps;
+        }
+      }
+      for (const DacColor& goal : goals) {
+        DacColor out[256];
+        MixPalette(start, goal, oldWeight, newWeight, out);
+        for (int i = 0; i < 256; ++i) {
+          auto where = [&] {
+            return testing::Message() << "entry " << i << ", step " << j << " of " << steps << ", goal "
+                                      << int{goal.red} << "," << int{goal.green} << "," << int{goal.blue};
+          };
+          ASSERT_EQ(out[i].red, FadeMix(start[i].red, goal.red, oldWeight, newWeight)) << where();
+          ASSERT_EQ(out[i].green, FadeMix(start[i].green, goal.green, oldWeight, newWeight)) << where();
+          ASSERT_EQ(out[i].blue, FadeMix(start[i].blue, goal.blue, oldWeight, newWeight)) << where();
+        }
+      }
+    }
+  }
+}
+
 class Finale : public testing_support::OnLoadedShow {
  protected:
   void SetUp() override {

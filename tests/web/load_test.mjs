@@ -18,9 +18,10 @@ const hashed = /^(.+)\.([0-9a-f]{10})(\.\w+)$/;
 const serviceWorkerFiles = text => JSON.parse(text.match(/^const Files = (.*);$/m)[1]);
 
 describe('the page\'s folder', () => {
-  test('every file but the page, its manifest and its worker is named by its content\'s hash', () => {
+  test('every file but the page, its manifest, its worker and the licences is named by its content\'s hash', () => {
     const names = readdirSync(dist).sort();
-    assert.deepEqual(names.filter(name => !hashed.test(name)), ['index.html', 'manifest.webmanifest', 'sw.js']);
+    assert.deepEqual(names.filter(name => !hashed.test(name)),
+                     ['LICENSE', 'LICENSE.font', 'index.html', 'manifest.webmanifest', 'sw.js']);
     for (const name of names.filter(name => hashed.test(name))) {
       const hash = createHash('sha256').update(readFileSync(join(dist, name))).digest('hex');
       assert.ok(hash.startsWith(name.match(hashed)[2]), `${name} is named by its content`);

@@ -91,21 +91,33 @@ class VirtualDisplay {
   }
 
   // The window's pixels as 0xRRGGBB.
+  // A window that is being mapped, moved or resized just then can make the
+  // server refuse the read (BadMatch); that is tried again rather than let
+  // Xlib's default handler end the test.
   std::vector<uint32_t> Grab(Window window, int& width, int& height) const {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, window, &a);
-    width = a.width;
-    height = a.height;
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
-    if (image == nullptr) return pixels;
-    pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x)
-        pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    for (int attempt = 0; attempt < 40 && pixels.empty(); ++attempt) {
+      if (attempt > 0) ::usleep(50000);
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, window, &a);
+      width = a.width;
+      height = a.height;
+      GrabErrors() = 0;
+      XErrorHandler previous = XSetErrorHandler(CountGrabError);
+      XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+      XSync(display_, False);
+      XSetErrorHandler(previous);
+      if (image == nullptr) continue;
+      if (GrabErrors() == 0) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        }
+      }
+      XDestroyImage(image);
     }
-    XDestroyImage(image);
     return pixels;
   }
 
@@ -143,6 +155,15 @@ class VirtualDisplay {
   }
 
  private:
+  static int& GrabErrors() {
+    static int errors = 0;
+    return errors;
+  }
+  static int CountGrabError(Display*, XErrorEvent*) {
+    ++GrabErrors();
+    return 0;
+  }
+
   void Send(Window window, int type, KeySym key, unsigned state) const {
     XEvent e{};
     e.xkey.type = type;
