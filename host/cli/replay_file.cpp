@@ -144,11 +144,9 @@ std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
 }
 
 std::string ReplayText(const Replay& replay) {
-  const vpc::ClockTime& c = replay.machine.start;
   char line[64];
-  std::snprintf(line, sizeof line, "clock %02u:%02u:%02u.%02u\nmemory %" PRIu32 "\n", c.hours, c.minutes,
-                c.seconds, c.hundredths, replay.machine.freeMemoryKb);
-  std::string text = std::string(VersionLine) + "\n" + line;
+  std::string text = std::string(VersionLine) + "\nclock " + vpc::ClockText(replay.machine.start) +
+                     "\nmemory " + std::to_string(replay.machine.freeMemoryKb) + "\n";
   for (const ScriptedKey& key : replay.keys) {
     std::snprintf(line, sizeof line, "key %" PRIu32 " 0x%04x\n", key.image, key.word);
     text += line;
