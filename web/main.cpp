@@ -22,7 +22,7 @@ std::string AsParameters(std::string line) {
 }
 
 // The last image of a run with these keys, for the page's timeline: the
-// whole show headless takes a few milliseconds.
+// whole show headless, some 20 ms in the browser.
 uint32_t LastImage(const vpc::MachineConfig& machine, const std::vector<host::ScriptedKey>& keys) {
   host::Session probe(machine, keys);
   std::string error;
