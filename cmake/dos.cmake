@@ -21,8 +21,9 @@ if(LOADER_CAN_TARGET_DOS)
       -fno-tree-loop-distribute-patterns)
   else()
     # clang has none of GCC's alignment flags, makes no such calls with
-    # -ffreestanding, and would need its own linker plugin for -flto.
-    set(dos_speed_flags -O2)
+    # -ffreestanding, and would need its own linker plugin for -flto; at
+    # -O2 without it the tests' REPLAY.COM no longer fits its segment.
+    set(dos_speed_flags -Os)
   endif()
   set(dos_flags -m16 -march=i386 ${dos_speed_flags} -mregparm=3 -fomit-frame-pointer -std=c++20 -Wall -Wextra
     -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector

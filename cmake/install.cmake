@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix besides the command and its
 # modules (host/cli/, host/): the manual page, the bash completion, the
-# desktop entry and AppStream metainfo, LOADER.COM and the licences, in the
-# folders of GNUInstallDirs.
+# desktop entry, its icons and AppStream metainfo, LOADER.COM and the
+# licences, in the folders of GNUInstallDirs.
 set(LOADER_APP_ID org.tavisk.loader)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_BINARY_DIR}/generated)
@@ -33,6 +33,25 @@ install(FILES ${packaging}/${LOADER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_
 install(FILES ${generated}/${LOADER_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging}/loader.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME loader)
+
+# The icon in the hicolor sizes, drawn from the logo by tools/make_icons,
+# under the application's id, which the desktop entry names.
+set(icon_sizes 16 32 48 64 128 256 512)
+set(icon_files)
+foreach(size ${icon_sizes})
+  list(APPEND icon_files ${generated}/icons/${LOADER_APP_ID}-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons
+  COMMAND make_icons ${CMAKE_SOURCE_DIR}/art/logo.png ${generated}/icons/${LOADER_APP_ID}-%d.png ${icon_sizes}
+  DEPENDS make_icons ${CMAKE_SOURCE_DIR}/art/logo.png
+  COMMENT "Drawing the icons from the logo"
+  VERBATIM)
+add_custom_target(desktop_icons ALL DEPENDS ${icon_files})
+foreach(size ${icon_sizes})
+  install(FILES ${generated}/icons/${LOADER_APP_ID}-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${LOADER_APP_ID}.png)
+endforeach()
 
 # The DOS program, to copy to a DOS machine.
 if(LOADER_CAN_TARGET_DOS)
