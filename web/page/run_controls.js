@@ -96,8 +96,7 @@ class RunControls {
 
   tellPause() {
     const seconds = (this.image * RunControls.ImagePeriod / 1000).toFixed(3);
-    this.status.textContent = `Paused at image ${this.image}, ${seconds} s: \u2190 \u2192 step, ` +
-                              'Page Up and Down a second, Home and End, Pause plays on';
+    this.status.textContent = `Paused at image ${this.image}, ${seconds} s`;
   }
 
   setRun(clock, keys) {
