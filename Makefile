@@ -55,7 +55,7 @@ fuzz:
 	@tools/install-deps.sh fuzz
 	cmake --preset release
 	cmake --build --preset release --target fuzz_targets -j $(JOBS)
-	for target in options key_script page_address; do \
+	for target in options key_script page_address replay_file; do \
 	  tests/fuzz/run_fuzz.sh build/release/fuzz/fuzz_$$target tests/fuzz/corpus/$$target \
 	    build/fuzz-found/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 || exit 1; \
 	done

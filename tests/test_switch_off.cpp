@@ -67,34 +67,49 @@ TEST(SwitchOff, ItEndsAWaitForAKeyThatNoKeyEnds) {
   other.join();
 }
 
-// An output that notes how the run used it; one that keeps a run cut
-// short, as a recording does, when given a name.
-struct NotingOutput : host::RunOutput {
-  explicit NotingOutput(std::string keptAs = "") : name(std::move(keptAs)) {}
-  bool Open(std::string&) override {
-    opened = true;
-    return true;
-  }
-  void OnImage(vpc::Machine&, uint32_t image) override { images = image; }
-  bool Finish(const vpc::Machine& machine, int exitCode, std::string&) override {
-    finishedWith = exitCode;
-    finishedSwitchedOff = machine.SwitchedOff();
-    return true;
-  }
-  bool KeepsARunCutShort() const override { return !name.empty(); }
-  std::string KeptName() const override { return name; }
-  std::string name;
+// What a session did with its output; one that keeps a run cut short, as
+// a recording does, has a name to be kept under.
+struct OutputNotes {
+  std::string keptAs;
   bool opened = false;
   uint32_t images = 0;
   int finishedWith = -1;
   bool finishedSwitchedOff = false;
 };
 
+// An output that notes how the run used it.
+struct NotingOutput : host::RunOutput {
+  explicit NotingOutput(OutputNotes& noted) : notes(noted) {}
+  bool Open(std::string&) override {
+    notes.opened = true;
+    return true;
+  }
+  void OnImage(vpc::Machine&, uint32_t image) override { notes.images = image; }
+  bool Finish(const vpc::Machine& machine, int exitCode, std::string&) override {
+    notes.finishedWith = exitCode;
+    notes.finishedSwitchedOff = machine.SwitchedOff();
+    return true;
+  }
+  bool KeepsARunCutShort() const override { return !notes.keptAs.empty(); }
+  std::string KeptName() const override { return notes.keptAs; }
+  OutputNotes& notes;
+};
+
+void NoteOutputs(host::Session& session, std::vector<OutputNotes*> notes) {
+  session.MakeOutputsWith([notes](std::string&) {
+    host::Session::Outputs outputs;
+    for (OutputNotes* noted : notes) outputs.push_back(std::make_unique<NotingOutput>(*noted));
+    return std::optional(std::move(outputs));
+  });
+}
+
+void NoteOutput(host::Session& session, OutputNotes& notes) { NoteOutputs(session, {&notes}); }
+
 TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
   host::Session session(TestConfig(), {});
-  NotingOutput output;
+  OutputNotes output;
   SwitchOffAt observer(50);
-  session.AddOutput(output);
+  NoteOutput(session, output);
   session.AddObserver(observer);
   std::string error;
   ASSERT_TRUE(session.Prepare(error)) << error;
@@ -111,10 +126,9 @@ TEST(SwitchOff, ASessionSwitchedOffCompletesNoOutput) {
 TEST(SwitchOff, ASessionSwitchedOffCompletesTheOutputsThatKeepSuchARun) {
   for (uint32_t at : {50u, 0u}) {
     host::Session session(TestConfig(), {});
-    NotingOutput trace, recording("show.gif");
+    OutputNotes trace, recording{"show.gif"};
     SwitchOffAt observer(at);
-    session.AddOutput(trace);
-    session.AddOutput(recording);
+    NoteOutputs(session, {&trace, &recording});
     session.AddObserver(observer);
     if (at == 0) session.SwitchOff();
     std::string error;
@@ -129,14 +143,15 @@ TEST(SwitchOff, ASessionSwitchedOffCompletesTheOutputsThatKeepSuchARun) {
       EXPECT_EQ(recording.finishedWith, vpc::Machine::SwitchedOffExitCode);
       EXPECT_TRUE(recording.finishedSwitchedOff) << "so that it adds no closing still";
       EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{"show.gif"});
+      EXPECT_EQ(session.ImagesKept(), at);
     }
   }
 }
 
 TEST(SwitchOff, ASessionThatRunsToTheEndCompletesItsOutputs) {
   host::Session session(TestConfig(), {});
-  NotingOutput output;
-  session.AddOutput(output);
+  OutputNotes output;
+  NoteOutput(session, output);
   std::string error;
   ASSERT_TRUE(session.Prepare(error));
   EXPECT_EQ(session.Run(error), 0) << error;

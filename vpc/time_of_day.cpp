@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace vpc {
@@ -30,6 +31,13 @@ std::optional<ClockTime> ParseClockTime(const std::string& text) {
   if (h > 23 || m > 59 || s > 59) return std::nullopt;
   return ClockTime{static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s),
                    static_cast<uint8_t>(c)};
+}
+
+std::string ClockText(const ClockTime& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", time.hours, time.minutes, time.seconds,
+                time.hundredths);
+  return text;
 }
 
 ClockTime HostLocalTime() {

@@ -20,6 +20,8 @@ constexpr uint64_t MicrosecondsPerImage = 14268;
 
 // "HH:MM:SS.hh", 24 hours; nothing when malformed or out of range.
 std::optional<ClockTime> ParseClockTime(const std::string& text);
+// The same form, as ParseClockTime reads it.
+std::string ClockText(const ClockTime& time);
 ClockTime HostLocalTime();
 ClockTime TimeAfterImages(const ClockTime& start, uint64_t images);
 

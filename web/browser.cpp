@@ -14,7 +14,12 @@ EM_JS(void, page_show_picture, (const uint8_t* rgba, int width, int height, int 
 EM_JS(void, page_use_pacing, (int vga), { loaderPage.usePacing(vga !== 0); });
 EM_JS(int, page_image_due, (uint32_t image), { return loaderPage.imageDue(image >>> 0) ? 1 : 0; });
 EM_ASYNC_JS(void, page_wait_for_image, (uint32_t image), { await loaderPage.waitForImage(image >>> 0); });
+EM_JS(void, page_restart_clock, (uint32_t image), { loaderPage.restartClock(image >>> 0); });
 EM_ASYNC_JS(void, page_wait_for_key, (), { await loaderPage.waitForKey(); });
+EM_JS(int, page_paused, (), { return loaderPage.paused() ? 1 : 0; });
+EM_JS(uint32_t, page_take_seek, (), { return loaderPage.takeSeek(); });
+EM_ASYNC_JS(void, page_wait_for_control, (), { await loaderPage.waitForControl(); });
+EM_JS(int, page_debugging, (), { return loaderPage.debugging ? 1 : 0; });
 EM_ASYNC_JS(void, page_wait_forever, (), { await new Promise(() => {}); });
 // The code into buffer, the modifiers as bits (1 shift, 2 control, 4 alt); -1 when none is queued.
 EM_JS(int, page_next_key, (char* code, int size), {
@@ -24,7 +29,17 @@ EM_JS(int, page_next_key, (char* code, int size), {
   return (event.shift ? 1 : 0) | (event.ctrl ? 2 : 0) | (event.alt ? 4 : 0);
 });
 EM_JS(void, page_report_image, (uint32_t image), { loaderPage.reportImage(image >>> 0); });
-EM_JS(void, page_report_key, (uint32_t image, int word), { loaderPage.reportKey(image >>> 0, word); });
+EM_JS(void, page_report_image_crcs, (uint32_t image, const char* crcs), {
+  loaderPage.reportImageCrcs(image >>> 0, UTF8ToString(crcs));
+});
+// The keys as image and word, one after the other.
+EM_JS(void, page_report_run, (const char* clock, const uint32_t* keys, int count), {
+  const flat = HEAPU32.subarray(keys >> 2, (keys >> 2) + count * 2);
+  const list = [];
+  for (let i = 0; i < count; ++i) list.push({image: flat[i * 2], word: flat[i * 2 + 1]});
+  loaderPage.reportRun(UTF8ToString(clock), list);
+});
+EM_JS(void, page_report_last_image, (uint32_t image), { loaderPage.reportLastImage(image >>> 0); });
 EM_JS(void, page_report_holding, (uint32_t image), { loaderPage.reportHolding(image >>> 0); });
 EM_JS(void, page_report_end, (int code, const char* text, const char* output), {
   loaderPage.reportEnd(code, UTF8ToString(text), UTF8ToString(output));
@@ -42,6 +57,7 @@ void ShowPicture(const uint8_t* rgba, int width, int height, const Rect& changed
 void UsePacing(bool vga) { page_use_pacing(vga ? 1 : 0); }
 bool ImageDue(uint32_t image) { return page_image_due(image) != 0; }
 void WaitForImage(uint32_t image) { page_wait_for_image(image); }
+void RestartClock(uint32_t image) { page_restart_clock(image); }
 void WaitForKey() { page_wait_for_key(); }
 void WaitForever() {
   for (;;) page_wait_forever();
@@ -54,8 +70,19 @@ std::optional<KeyEvent> NextKeyEvent() {
   return KeyEvent{code, {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0}};
 }
 
+bool Paused() { return page_paused() != 0; }
+uint32_t TakeSeek() { return page_take_seek(); }
+void WaitForControl() { page_wait_for_control(); }
+bool Debugging() { return page_debugging() != 0; }
+
 void ReportImage(uint32_t image) { page_report_image(image); }
-void ReportKey(uint32_t image, uint16_t word) { page_report_key(image, word); }
+void ReportImageCrcs(uint32_t image, const std::string& crcs) { page_report_image_crcs(image, crcs.c_str()); }
+void ReportRun(const std::string& clock, const std::vector<host::ScriptedKey>& keys) {
+  std::vector<uint32_t> flat;
+  for (const host::ScriptedKey& key : keys) flat.insert(flat.end(), {key.image, key.word});
+  page_report_run(clock.c_str(), flat.data(), static_cast<int>(keys.size()));
+}
+void ReportLastImage(uint32_t image) { page_report_last_image(image); }
 void ReportHolding(uint32_t image) { page_report_holding(image); }
 void ReportEnd(int exitCode, const std::string& text, const std::string& output) {
   page_report_end(exitCode, text.c_str(), output.c_str());

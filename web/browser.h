@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/session/key_script.h"
 #include "web/dom_keys.h"
 #include "web/picture_change.h"
 
@@ -22,6 +24,8 @@ void ShowPicture(const uint8_t* rgba, int width, int height, const Rect& changed
 void UsePacing(bool vga);
 bool ImageDue(uint32_t image);
 void WaitForImage(uint32_t image);
+// The show goes on from image n, which is due now (after a pause or a move).
+void RestartClock(uint32_t image);
 // Gives the browser its turn until the page has a key (or a break) for us.
 void WaitForKey();
 // Never returns: the page goes on showing what it shows.
@@ -33,9 +37,23 @@ struct KeyEvent {
 };
 std::optional<KeyEvent> NextKeyEvent();
 
+// The page's controls of a run: its pause (the Pause key), and the image
+// its timeline asks for, once (0: none). While paused, the wait gives the
+// browser its turn until a key, a seek or the end of the pause comes.
+bool Paused();
+uint32_t TakeSeek();
+void WaitForControl();
+// Whether the page keeps the images' CRCs (?debug).
+bool Debugging();
+
 // What the page shows about the run (the state, a frame counter).
 void ReportImage(uint32_t image);
-void ReportKey(uint32_t image, uint16_t word);
+// The CRCs of its screen and DAC, as a trace line has them (?debug).
+void ReportImageCrcs(uint32_t image, const std::string& crcs);
+// The run as it stands, which the page shares as its address: the clock at
+// power-on and every key given, with its image; and its last image, once known.
+void ReportRun(const std::string& clock, const std::vector<host::ScriptedKey>& keys);
+void ReportLastImage(uint32_t image);
 void ReportHolding(uint32_t image);
 // The closing text screen's rows and what the program wrote to its standard output.
 void ReportEnd(int exitCode, const std::string& text, const std::string& output);

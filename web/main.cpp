@@ -1,6 +1,7 @@
 // The web page's program: the page passes its address's parameters as
 // options (clock, keys, hold, memory, pacing, square-pixels), and the show
-// plays on the page's canvas, again each time the page asks.
+// plays on the page's canvas, again each time the page asks, with the
+// page's pause, steps, seeks and timeline.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ std::string AsParameters(std::string line) {
   return line;
 }
 
+// The last image of a run with these keys, for the page's timeline: the
+// whole show headless, some 20 ms in the browser.
+uint32_t LastImage(const vpc::MachineConfig& machine, const std::vector<host::ScriptedKey>& keys) {
+  host::Session probe(machine, keys);
+  std::string error;
+  return probe.Run(error) ? probe.Machine().Images() : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +41,10 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   web::UsePacing(options.pacing == host::Pacing::Vga);
   for (;;) {
-    host::Session session(host::MachineSetup(options), options.keys);
-    web::WebPlayer player(options.holdImage, options.squarePixels);
+    const vpc::MachineConfig machine = host::MachineSetup(options);
+    web::ReportLastImage(LastImage(machine, options.keys));
+    host::Session session(machine, options.keys);
+    web::WebPlayer player(session, options.holdImage, options.squarePixels);
     session.AddObserver(player);
     std::string error;
     std::optional<int> exitCode = session.Run(error);
@@ -41,6 +52,7 @@ int main(int argc, char** argv) {
       web::ReportError("loader: " + error);
       return 1;
     }
+    web::ReportLastImage(session.Machine().Images());
     web::ReportEnd(*exitCode, session.ClosingText(), player.Output());
     player.ShowFinalScreen(session.Machine());
   }

@@ -3,18 +3,36 @@
 #include <utility>
 
 #include "host/keys/bios_keys.h"
+#include "host/session/seek.h"
 #include "web/browser.h"
 #include "web/dom_keys.h"
+#include "web/image_crc.h"
 #include "web/picture_change.h"
 
 namespace web {
 
+WebPlayer::WebPlayer(host::Session& session, uint32_t holdImage, bool squarePixels)
+    : session_(session), hold_(holdImage), squarePixels_(squarePixels), debugging_(Debugging()) {
+  ReportRun();
+}
+
 void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
-  if (!ImageDue(image)) WaitForImage(image);
+  bool landed = moved_;
+  if (moved_) {
+    // The image a move went to comes at once; the show goes on from it.
+    moved_ = false;
+    RestartClock(image);
+    if (soughtLast_) ReportLastImage(image);
+    soughtLast_ = false;
+  } else if (!ImageDue(image)) {
+    WaitForImage(image);
+  }
   ReportImage(image);
+  if (debugging_) ReportImageCrcs(image, ImageCrcs(machine));
+  bool paused = Paused();
   // An image whose next is due already would be replaced before the
   // browser paints it; the held image is shown whatever comes next.
-  if (image == hold_ || !ImageDue(image + 1)) {
+  if (image == hold_ || landed || paused || !ImageDue(image + 1)) {
     // The images of text mode blink as a VGA's do, counted in refreshes.
     Show(machine, host::BlinkPhase::AtFrame(image));
   }
@@ -22,8 +40,43 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
     ReportHolding(image);
     WaitForever();
   }
+  if (paused) {
+    if (WaitWhilePaused(machine, image)) return;
+  } else if (MoveTo(TakeSeek(), image)) {
+    return;
+  }
   // Keys pressed while we waited reach the program's next key test.
   TakeKeys(machine);
+}
+
+bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
+  for (;;) {
+    if (MoveTo(TakeSeek(), image)) return true;
+    // Paused, the show takes no keys: some move it, the rest are dropped.
+    while (std::optional<KeyEvent> event = NextKeyEvent()) {
+      if (IsBreak(event->code, event->modifiers)) {
+        machine.RequestBreak();
+        continue;
+      }
+      std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
+      std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
+      std::optional<host::SeekMove> move = word ? host::PausedKeyMove(*word) : std::nullopt;
+      if (move && MoveTo(host::SeekTarget(*move, image), image)) return true;
+    }
+    if (!Paused()) {
+      RestartClock(image);
+      return false;
+    }
+    WaitForControl();
+  }
+}
+
+bool WebPlayer::MoveTo(uint32_t target, uint32_t image) {
+  if (target == 0 || target == image) return false;
+  session_.Seek(target);
+  moved_ = true;
+  soughtLast_ = target == host::LastImage;
+  return true;
 }
 
 void WebPlayer::OnKeyWait(vpc::Machine& machine) {
@@ -54,8 +107,13 @@ void WebPlayer::TakeKeys(vpc::Machine& machine) {
     if (!press) continue;
     std::optional<uint16_t> word = host::BiosKeyWord(*press);
     if (!word) continue;
-    if (machine.Keyboard().Push(*word)) ReportKey(machine.Images(), *word);  // a full buffer drops it
+    if (session_.GiveKey(*word)) ReportRun();  // a full buffer drops it
   }
+}
+
+void WebPlayer::ReportRun() {
+  host::Replay replay = session_.CurrentReplay();
+  web::ReportRun(vpc::ClockText(replay.machine.start), replay.keys);
 }
 
 void WebPlayer::Show(const vpc::Machine& machine, host::BlinkPhase phase) {

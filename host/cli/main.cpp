@@ -7,6 +7,7 @@
 #include "host/cli/front_ends.h"
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
+#include "host/cli/replay_file.h"
 #include "host/cli/run_outputs.h"
 #include "host/files/printable.h"
 #include "host/files/standard_descriptors.h"
@@ -40,7 +41,7 @@ int Fail(const std::string& message, int code) {
 int SayWhatWasKept(const host::Session& session, int exitCode) {
   for (const std::string& name : session.KeptFromARunCutShort()) {
     std::fprintf(stderr, "loader: the run was ended after %u images; their recording is kept as %s\n",
-                 session.Machine().Images(), host::Printable(name).c_str());
+                 session.ImagesKept(), host::Printable(name).c_str());
   }
   return exitCode;
 }
@@ -55,11 +56,32 @@ int PlayHeadless(host::Session& session) {
   return *exitCode;
 }
 
+// The show in the window, the terminal or headless, as the options and the
+// machine allow.
+int PlayIn(host::Session& session, const host::Options& options) {
+  if (options.terminal) return host::PlayInTerminalModule(session, options);
+  if (!options.headless) {
+    std::string noWindow;
+    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) return *exitCode;
+    if (!options.windowOnlyOption.empty()) {
+      return Fail(options.windowOnlyOption + " needs the window; no display (" + noWindow + ")", BadUsage);
+    }
+    if (host::TerminalAvailable()) {
+      std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
+      return host::PlayInTerminalModule(session, options);
+    }
+    if (options.holdImage != 0)
+      return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);
+    std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
+  }
+  return PlayHeadless(session);
+}
+
 int Play(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParseResult parsed = host::ParseOptions(arguments);
   if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
-  const host::Options& options = parsed.options;
+  host::Options& options = parsed.options;
   if (options.help) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
@@ -71,40 +93,36 @@ int Play(int argc, char** argv) {
   if (options.terminal && !host::TerminalAvailable()) {
     return Fail("--terminal needs a terminal on standard input and output", BadUsage);
   }
+  std::string error;
+  if (!options.replayPath.empty()) {
+    std::optional<host::Replay> replay = host::ReadReplay(options.replayPath, error);
+    if (!replay) return Fail(error, BadUsage);
+    options.clock = replay->machine.start;
+    options.memoryKb = replay->machine.freeMemoryKb;
+    options.keys = replay->keys;
+  }
   // A run cut short by a signal leaves nothing half-written; the terminal
   // player also has the terminal restored.
   host::EndCleanlyOnSignals();
 
   // Every output is checked before any front end opens, so that a refusal
-  // is the only line.
-  std::string error;
-  auto outputs = host::OutputsFor(options, error);
-  if (!outputs) return Fail(error, BadUsage);
+  // is the only line; they are made again if a seek changes the run.
   if (!options.screenshotDir.empty() && !host::CanSaveScreenshotsIn(options.screenshotDir, error)) {
     return Fail(error, BadUsage);
   }
   host::Session session(host::MachineSetup(options), options.keys);
-  for (auto& output : *outputs) session.AddOutput(*output);
+  session.MakeOutputsWith([&options](std::string& reason) { return host::OutputsFor(options, reason); });
   if (!session.Prepare(error)) return Fail(error, BadUsage);
-
-  if (options.terminal) return SayWhatWasKept(session, host::PlayInTerminalModule(session, options));
-  if (!options.headless) {
-    std::string noWindow;
-    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) {
-      return SayWhatWasKept(session, *exitCode);
-    }
-    if (!options.windowOnlyOption.empty()) {
-      return Fail(options.windowOnlyOption + " needs the window; no display (" + noWindow + ")", BadUsage);
-    }
-    if (host::TerminalAvailable()) {
-      std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
-      return SayWhatWasKept(session, host::PlayInTerminalModule(session, options));
-    }
-    if (options.holdImage != 0)
-      return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);
-    std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
+  std::optional<host::ReplaySaver> saver;
+  if (!options.saveReplayPath.empty()) {
+    saver.emplace(options.saveReplayPath);
+    if (!saver->Open(error)) return Fail(error, BadUsage);
   }
-  return PlayHeadless(session);
+  int exitCode = SayWhatWasKept(session, PlayIn(session, options));
+  // However the run ended: its clock and keys are the run watched.
+  if (saver && session.Played() && !saver->Save(session.CurrentReplay(), error))
+    return Fail(error, RunFailed);
+  return exitCode;
 }
 
 }  // namespace

@@ -146,6 +146,17 @@ std::vector<OptionRow> OptionRows(Options& options) {
          options.recordPath = v;
          return "";
        }},
+      {.name = "--save-replay",
+       .value = "FILE",
+       .group = Recording,
+       .meaning = "write the run played as a replay: its clock, memory and every key given, with the image "
+                  "it was taken at",
+       .byDefault = "none",
+       .parse = [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --save-replay value '': expected a file name";
+         options.saveReplayPath = v;
+         return "";
+       }},
       {.name = "--record-scale",
        .value = "N",
        .group = Recording,
@@ -188,6 +199,17 @@ std::vector<OptionRow> OptionRows(Options& options) {
          if (!keys)
            return "bad --keys value " + Quoted(v) + ": expected N:KEY,... with KEY 0xSSCC or a key name";
          options.keys.insert(options.keys.end(), keys->begin(), keys->end());
+         return "";
+       }},
+      {.name = "--replay",
+       .value = "FILE",
+       .group = Machine,
+       .meaning = "play a replay that --save-replay wrote: its clock, memory and keys; not with --clock, "
+                  "--keys or --memory",
+       .byDefault = "none",
+       .parse = [&](const std::string& v) -> std::string {
+         if (v.empty()) return "bad --replay value '': expected a file name";
+         options.replayPath = v;
          return "";
        }},
       {.name = "--memory",
@@ -297,6 +319,8 @@ std::string UsageText() {
          "right.\n"
          "In the window: Alt+Enter or F11 toggles full screen, F12 saves a screenshot,\n"
          "Ctrl+Break or Ctrl+C breaks the program.\n"
+         "Pause pauses the show and plays on; paused, Right and Left step one image,\n"
+         "Page Down and Page Up one second, Home and End go to the first and last image.\n"
          "\n"
          "Exit status: the program's own (0; 203 when its memory runs out; 255 after\n"
          "Ctrl-Break or a closed window); 2 for a bad option; 1 when a run fails.\n";

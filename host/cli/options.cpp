@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "host/cli/option_rows.h"
 #include "host/cli/option_values.h"
@@ -95,6 +96,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     return nullptr;
   };
+  std::set<std::string> given;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i] == "-h" ? "--help" : arguments[i];
     std::optional<std::string> inlineValue;
@@ -120,9 +122,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         return fail("option " + name + " needs a value");
       }
       if (std::string error = row->parse(value); !error.empty()) return fail(error);
+      given.insert(name);
     } else {
       return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
     }
+  }
+  for (const char* fixed : {"--clock", "--keys", "--memory"}) {
+    if (!options.replayPath.empty() && given.count(fixed) != 0)
+      return fail(std::string("--replay gives the run's clock, memory and keys: not with ") + fixed);
   }
   if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");

@@ -44,6 +44,10 @@ struct Options {
   std::string tracePath;
   std::vector<Shot> shots;
   bool verbose = false;  // how the show is shown, on standard error
+  // Replays: the run to play (its clock, memory and keys), and where to
+  // save the one played.
+  std::string replayPath;
+  std::string saveReplayPath;
   bool help = false;
   bool version = false;
 };

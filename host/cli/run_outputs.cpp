@@ -40,6 +40,8 @@ bool NamesDiffer(const Options& options, std::string& error) {
   for (const Shot& shot : options.shots) {
     named.push_back({quoted("--shot", std::to_string(shot.image) + ":" + shot.path), shot.path, {}});
   }
+  if (!options.saveReplayPath.empty())
+    named.push_back({quoted("--save-replay", options.saveReplayPath), options.saveReplayPath, {}});
   if (!options.recordPath.empty()) {
     named.push_back({quoted("--record", options.recordPath), options.recordPath,
                      SequenceName::Parse(options.recordPath)});

@@ -16,4 +16,11 @@ void KeyScript::Deliver(vpc::Machine& machine, uint32_t image) {
   }
 }
 
+void KeyScript::ForgetAfter(uint32_t image) {
+  auto later = std::upper_bound(keys_.begin(), keys_.end(), image,
+                                [](uint32_t at, const ScriptedKey& key) { return at < key.image; });
+  keys_.erase(later, keys_.end());
+  next_ = std::min(next_, keys_.size());
+}
+
 }  // namespace host

@@ -20,6 +20,9 @@ class KeyScript : public vpc::MachineObserver {
   // The keys of image 0, before the program starts.
   void DeliverInitial(vpc::Machine& machine) { Deliver(machine, 0); }
   void OnImage(vpc::Machine& machine, uint32_t image) override { Deliver(machine, image); }
+  // The keys after this image are not delivered: a key given there has
+  // taken their place.
+  void ForgetAfter(uint32_t image);
 
  private:
   void Deliver(vpc::Machine& machine, uint32_t image);

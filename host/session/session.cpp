@@ -1,46 +1,197 @@
 #include "host/session/session.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "host/session/seek.h"
 
 namespace host {
 
-Session::Session(const vpc::MachineConfig& machine, std::vector<ScriptedKey> keys)
-    : machine_(machine), keys_(std::move(keys)) {}
+namespace {
 
-bool Session::Prepare(std::string& error) {
-  for (RunOutput* output : outputs_) {
+std::vector<ScriptedKey> ByImage(std::vector<ScriptedKey> keys) {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.image < b.image; });
+  return keys;
+}
+
+}  // namespace
+
+Session::Session(const vpc::MachineConfig& machine, std::vector<ScriptedKey> keys)
+    : config_(machine), keys_(ByImage(std::move(keys))), machine_(std::in_place, machine), script_(keys_) {}
+
+bool Session::Prepare(std::string& error) { return OpenOutputs(error); }
+
+bool Session::OpenOutputs(std::string& error) {
+  outputs_.clear();  // what they wrote so far goes with them
+  if (!makeOutputs_) return true;
+  std::optional<Outputs> made = makeOutputs_(error);
+  if (!made) return false;
+  outputs_ = std::move(*made);
+  for (const auto& output : outputs_) {
     if (!output->Open(error)) return false;
   }
   return true;
 }
 
 std::optional<int> Session::Run(std::string& error) {
-  for (RunOutput* output : outputs_) machine_.AddObserver(output);
-  machine_.AddObserver(&keys_);
-  for (vpc::MachineObserver* observer : observers_) machine_.AddObserver(observer);
-  keys_.DeliverInitial(machine_);
+  played_ = true;
   int exitCode = 0;
-  try {
-    exitCode = vpc::RunProgram(machine_);
-  } catch (const std::exception& failure) {
-    error = failure.what();
-    return std::nullopt;
+  for (;;) {
+    if (!RunMachine(exitCode, error)) return std::nullopt;
+    if (switchedOff_) return FinishCutShort(exitCode, error);
+    if (rewindTo_) {
+      PowerOn(*rewindTo_);
+      rewindTo_.reset();
+    } else if (observersFrom_ > machine_->Images() && machine_->Images() > 0) {
+      // The program ended before the image sought: its last image instead.
+      PowerOn(machine_->Images());
+    } else {
+      break;
+    }
   }
-  // A run switched off before its first image has nothing worth keeping.
-  bool cutShort = machine_.SwitchedOff();
-  for (RunOutput* output : outputs_) {
-    if (cutShort && (!output->KeepsARunCutShort() || machine_.Images() == 0)) continue;
-    if (!output->Finish(machine_, exitCode, error)) return std::nullopt;
-    if (cutShort) kept_.push_back(output->KeptName());
+  if (machine_->SwitchedOff()) return FinishCutShort(exitCode, error);
+  if (outputsStale_ && !outputs_.empty()) {
+    if (!ReplayForOutputs(exitCode, error)) return std::nullopt;
+    // Cut short, the outputs made afresh hold a part of the run that was
+    // never shown: nothing of them is kept.
+    if (SwitchedOff()) return exitCode;
+  }
+  for (const auto& output : outputs_) {
+    if (!output->Finish(*machine_, exitCode, error)) return std::nullopt;
   }
   return exitCode;
 }
 
+std::optional<int> Session::FinishCutShort(int exitCode, std::string& error) {
+  // Nothing worth keeping: no image yet, or what the outputs saw is no
+  // longer the run (a key given after a seek backwards).
+  if (outputImages_ == 0 || outputsStale_) return exitCode;
+  for (const auto& output : outputs_) {
+    if (!output->KeepsARunCutShort()) continue;
+    if (!output->Finish(*machine_, exitCode, error)) return std::nullopt;
+    kept_.push_back(output->KeptName());
+  }
+  return exitCode;
+}
+
+bool Session::RunMachine(int& exitCode, std::string& error) {
+  machine_->AddObserver(this);
+  script_.DeliverInitial(*machine_);
+  try {
+    exitCode = vpc::RunProgram(*machine_);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return false;
+  }
+  return true;
+}
+
+bool Session::ReplayForOutputs(int& exitCode, std::string& error) {
+  if (!OpenOutputs(error)) return false;
+  outputsStale_ = false;
+  furthest_ = 0;
+  outputImages_ = 0;
+  PowerOn(LastImage);
+  if (!RunMachine(exitCode, error)) return false;
+  observersFrom_ = 0;
+  return true;
+}
+
+void Session::PowerOn(uint32_t image) {
+  {
+    std::lock_guard<std::mutex> hold(machineLock_);
+    machine_.emplace(config_);
+    if (switchedOff_) machine_->SwitchOff();
+  }
+  script_ = KeyScript(keys_);
+  events_ = 0;
+  observersFrom_ = image;
+}
+
+void Session::SwitchOff() {
+  std::lock_guard<std::mutex> hold(machineLock_);
+  switchedOff_ = true;
+  machine_->SwitchOff();
+}
+
+bool Session::GiveKey(uint16_t word) {
+  vpc::Machine& machine = *machine_;
+  if (!machine.Keyboard().Push(word)) return false;
+  uint32_t image = machine.Images();
+  auto later = std::upper_bound(keys_.begin(), keys_.end(), image,
+                                [](uint32_t at, const ScriptedKey& key) { return at < key.image; });
+  if (events_ < furthest_) {
+    // Behind where the run had come: its later keys belong to another run
+    // now, and so does all that the outputs saw after this moment.
+    later = keys_.erase(later, keys_.end());
+    script_.ForgetAfter(image);
+    furthest_ = events_;
+    outputsStale_ = true;
+  }
+  // After the scripted keys of the same image, which were delivered first.
+  keys_.insert(later, {image, word});
+  return true;
+}
+
+void Session::Seek(uint32_t image) {
+  vpc::Machine& machine = *machine_;
+  image = std::max<uint32_t>(image, 1);
+  if (image > machine.Images()) {
+    observersFrom_ = image;
+    return;
+  }
+  rewindTo_ = image;
+  machine.SwitchOff();
+}
+
+bool Session::ForOutputs() {
+  ++events_;
+  if (events_ <= furthest_) return false;
+  furthest_ = events_;
+  return !outputsStale_;
+}
+
+void Session::OnImage(vpc::Machine& machine, uint32_t image) {
+  if (ForOutputs()) {
+    for (const auto& output : outputs_) output->OnImage(machine, image);
+    outputImages_ = image;
+  }
+  script_.OnImage(machine, image);
+  if (observersFrom_ != 0 && image >= observersFrom_) observersFrom_ = 0;
+  if (!ForObservers()) return;
+  for (vpc::MachineObserver* observer : observers_) observer->OnImage(machine, image);
+}
+
+void Session::OnTimeOfDay(const vpc::ClockTime& time) {
+  if (ForOutputs()) {
+    for (const auto& output : outputs_) output->OnTimeOfDay(time);
+  }
+  if (!ForObservers()) return;
+  for (vpc::MachineObserver* observer : observers_) observer->OnTimeOfDay(time);
+}
+
+void Session::OnStandardOutput(std::string_view text) {
+  if (ForOutputs()) {
+    for (const auto& output : outputs_) output->OnStandardOutput(text);
+  }
+  if (!ForObservers()) return;
+  for (vpc::MachineObserver* observer : observers_) observer->OnStandardOutput(text);
+}
+
+void Session::OnKeyWait(vpc::Machine& machine) {
+  if (ForOutputs()) {
+    for (const auto& output : outputs_) output->OnKeyWait(machine);
+  }
+  if (!ForObservers()) return;
+  for (vpc::MachineObserver* observer : observers_) observer->OnKeyWait(machine);
+}
+
 std::string Session::ClosingText() const {
-  if (!machine_.InTextMode()) return "";
+  if (!machine_->InTextMode()) return "";
   // Blank rows between the text are kept, as the screen shows them; those
   // below it are not.
-  vpc::TextScreen screen = machine_.Text();
+  vpc::TextScreen screen = machine_->Text();
   int rows = vpc::TextRows;
   while (rows > 0 && screen.Row(rows - 1).empty()) --rows;
   std::string text;

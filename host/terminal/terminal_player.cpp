@@ -1,6 +1,7 @@
 // The show runs on the main thread; at each image this player takes the
 // keys typed since, waits for the image's time and draws it when the
-// terminal keeps up.
+// terminal keeps up. Typed p pauses the show at its image, where the keys
+// of a paused show move it, and plays on.
 #include "host/terminal/terminal_player.h"
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include "host/keys/terminal_keys.h"
 #include "host/session/pacer.h"
+#include "host/session/seek.h"
 #include "host/terminal/ansi_text.h"
 #include "host/terminal/chafa_screen.h"
 #include "host/terminal/terminal_mode.h"
@@ -28,14 +30,24 @@ std::string ReadTyped() {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+// Typed p, the terminal's pause: a terminal seldom passes the Pause key on.
+bool PauseKey(uint16_t word) { return word == 0x1970 || word == 0x1950; }
+
 class PacedTerminal : public vpc::MachineObserver {
  public:
-  PacedTerminal(ChafaScreen& screen, uint32_t hold) : screen_(screen), hold_(hold), pacer_(VgaImagePeriod()) {
+  PacedTerminal(Session& session, ChafaScreen& screen, uint32_t hold)
+      : session_(session), screen_(screen), hold_(hold), pacer_(VgaImagePeriod()) {
     pacer_.Start(Clock::now());
   }
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
-    TakeKeys(machine);
+    if (moved_) {
+      // The image a move went to comes at once; the show goes on from it.
+      moved_ = false;
+      pacer_.Start(Clock::now() - pacer_.Period() * image);
+    } else if (!paused_) {
+      TakeKeys(machine);
+    }
     std::this_thread::sleep_until(pacer_.Due(image));
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
@@ -43,7 +55,7 @@ class PacedTerminal : public vpc::MachineObserver {
     pacer_.Shown(image, now);
     // An image that comes later than its period is left out: the terminal
     // gets the newest one, and the show does not wait for it.
-    if (late && image != hold_) {
+    if (late && image != hold_ && !paused_) {
       ++dropped_;
       return;
     }
@@ -52,7 +64,9 @@ class PacedTerminal : public vpc::MachineObserver {
     if (image == hold_) {
       held_ = true;
       machine.SwitchOff();
+      return;
     }
+    if (paused_) WaitWhilePaused(machine, image);
   }
 
   void OnKeyWait(vpc::Machine& machine) override {
@@ -68,11 +82,47 @@ class PacedTerminal : public vpc::MachineObserver {
   const Picture& Shown() const { return picture_; }
 
  private:
+  // The show's thread, the terminal's too, waits here at the paused image
+  // until p plays on, a move takes the session elsewhere or a second break
+  // ends the run.
+  void WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+      if (!moves_.empty()) {
+        uint32_t target = SeekTarget(moves_.front(), image);
+        moves_.erase(moves_.begin());
+        if (target == image) continue;
+        session_.Seek(target);
+        moved_ = true;
+        return;
+      }
+      if (machine.SwitchedOff()) return;
+      if (!paused_) {
+        pacer_.Start(Clock::now() - pacer_.Period() * image);
+        return;
+      }
+      ::poll(&in, 1, 200);
+      if (TakeResize()) {
+        screen_.Invalidate();
+        screen_.Draw(picture_);
+      }
+      TakeKeys(machine);
+    }
+  }
+
   void TakeKeys(vpc::Machine& machine) {
     std::string typed = ReadTyped();
     if (typed.empty()) return;
     DecodedKeys keys = DecodeTerminalKeys(typed);
-    for (uint16_t word : keys.words) machine.Keyboard().Push(word);
+    for (uint16_t word : keys.words) {
+      if (PauseKey(word)) {
+        paused_ = !paused_;
+      } else if (!paused_) {
+        session_.GiveKey(word);  // a full buffer drops it
+      } else if (std::optional<SeekMove> move = PausedKeyMove(word)) {
+        moves_.push_back(*move);
+      }
+    }
     if (!keys.breakPressed) return;
     // The first break is the program's, which ends at its next key taken or
     // line written, as on DOS; a second one ends the run at once.
@@ -85,6 +135,7 @@ class PacedTerminal : public vpc::MachineObserver {
     }
   }
 
+  Session& session_;
   ChafaScreen& screen_;
   uint32_t hold_;
   Pacer pacer_;
@@ -92,6 +143,9 @@ class PacedTerminal : public vpc::MachineObserver {
   uint32_t dropped_ = 0;
   bool held_ = false;
   int breaks_ = 0;
+  bool paused_ = false;
+  bool moved_ = false;
+  std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
 
 // The held image stays, redrawn when the terminal is resized, until q or
@@ -113,7 +167,7 @@ void HoldUntilLeft(ChafaScreen& screen, const Picture& picture) {
 
 int PlayInTerminal(Session& session, const Options& options) {
   ChafaScreen screen;
-  PacedTerminal paced(screen, options.holdImage);
+  PacedTerminal paced(session, screen, options.holdImage);
   // What the program writes to standard output would be lost on the
   // alternate screen: it is printed once the terminal is back.
   struct Held : vpc::MachineObserver {

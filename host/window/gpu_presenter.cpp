@@ -43,7 +43,7 @@ std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window, bool squa
 }
 
 GpuPresenter::~GpuPresenter() {
-  for (Texture* t : {&prescaled_, &source_}) {
+  for (Texture* t : {&prescaled_, &source_, &overlay_}) {
     if (t->texture != nullptr) SDL_DestroyTexture(t->texture);
   }
   SDL_DestroyRenderer(renderer_);
@@ -58,7 +58,7 @@ void GpuPresenter::Ensure(Texture& t, int width, int height, int access, bool li
   t.height = height;
 }
 
-void GpuPresenter::Present(const Picture& picture) {
+void GpuPresenter::Present(const Picture& picture, const OverlayText& overlay) {
   ToRgb32(picture, rgb_);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -79,6 +79,13 @@ void GpuPresenter::Present(const Picture& picture) {
     SDL_RenderCopy(renderer_, source_.texture, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, prescaled_.texture, nullptr, &destination);
+  }
+  OverlayPixels text = DrawOverlay(overlay, width, height);
+  if (text.width > 0 && text.height > 0) {
+    Ensure(overlay_, text.width, text.height, SDL_TEXTUREACCESS_STREAMING, false);
+    SDL_UpdateTexture(overlay_.texture, nullptr, text.rgb.data(), text.width * 4);
+    SDL_Rect box{text.x, text.y, text.width, text.height};
+    SDL_RenderCopy(renderer_, overlay_.texture, nullptr, &box);
   }
   SDL_RenderPresent(renderer_);
 }

@@ -21,11 +21,12 @@ class GpuPresenter : public Presenter {
   static std::unique_ptr<GpuPresenter> Create(SDL_Window* window, bool squarePixels);
   ~GpuPresenter() override;
 
-  void Present(const Picture& picture) override;
+  void Present(const Picture& picture, const OverlayText& overlay) override;
   const char* Name() const override { return "GPU renderer"; }
 
  private:
-  GpuPresenter(SDL_Renderer* renderer, bool squarePixels) : renderer_(renderer), squarePixels_(squarePixels) {}
+  GpuPresenter(SDL_Renderer* renderer, bool squarePixels)
+      : renderer_(renderer), squarePixels_(squarePixels) {}
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
@@ -34,7 +35,7 @@ class GpuPresenter : public Presenter {
 
   SDL_Renderer* renderer_;
   bool squarePixels_;
-  Texture source_, prescaled_;
+  Texture source_, prescaled_, overlay_;
   std::vector<uint32_t> rgb_;
 };
 

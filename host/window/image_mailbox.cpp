@@ -14,17 +14,36 @@ void ImageMailbox::PostBreak() {
   changed_.notify_all();
 }
 
+void ImageMailbox::TogglePause() {
+  std::lock_guard<std::mutex> hold(lock_);
+  paused_ = !paused_;
+  changed_.notify_all();
+}
+
+bool ImageMailbox::Paused() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return paused_;
+}
+
+void ImageMailbox::PostMove(const SeekMove& move) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!paused_) return;
+  moves_.push_back(move);
+  changed_.notify_all();
+}
+
 void ImageMailbox::Close() {
   std::lock_guard<std::mutex> hold(lock_);
   closed_ = true;
   changed_.notify_all();
 }
 
-bool ImageMailbox::TakeNewest(uint64_t& shown, Picture& picture) {
+bool ImageMailbox::TakeNewest(uint64_t& shown, Picture& picture, uint32_t& image) {
   std::lock_guard<std::mutex> hold(lock_);
   if (sequence_ == shown) return false;
   GraphicsPicture(screen_.data(), dac_, picture);
   shown = sequence_;
+  image = image_;
   return true;
 }
 

@@ -1,15 +1,18 @@
 // What the show's thread and the window's thread hand each other, under one
-// lock: the newest image one way; the user's keys, breaks and the end of
-// the window the other.
+// lock: the newest image one way; the user's keys, breaks, pauses, moves of
+// a paused show and the end of the window the other.
 #pragma once
 
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/picture/display_picture.h"
+#include "host/session/seek.h"
 #include "vpc/machine.h"
 
 namespace host {
@@ -19,10 +22,16 @@ class ImageMailbox {
   // The window's side.
   void PostKey(uint16_t word);
   void PostBreak();
+  // Pauses the show at its next image, or plays on from where it stands;
+  // while it is paused, it waits for moves.
+  void TogglePause();
+  bool Paused();
+  void PostMove(const SeekMove& move);
   // The window is going: the show's waits end, and it waits no more.
   void Close();
-  // The newest image into picture when it is newer than shown; true then.
-  bool TakeNewest(uint64_t& shown, Picture& picture);
+  // The newest image into picture, and its number, when it is newer than
+  // shown; true then.
+  bool TakeNewest(uint64_t& shown, Picture& picture, uint32_t& image);
   // The newest image, whatever was shown.
   void Newest(Picture& picture);
   // Host pacing: the image of this sequence number is on the screen.
@@ -45,6 +54,8 @@ class ImageMailbox {
   uint64_t presented_ = 0;
   std::vector<uint16_t> keys_;
   bool breakRequested_ = false;
+  bool paused_ = false;
+  std::deque<SeekMove> moves_;
   bool closed_ = false;
 };
 

@@ -4,8 +4,8 @@
 
 namespace host {
 
-PacedShow::PacedShow(ImageMailbox& mailbox, Pacing pacing, uint32_t hold)
-    : mailbox_(mailbox), pacing_(pacing), hold_(hold), pacer_(VgaImagePeriod()) {}
+PacedShow::PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold)
+    : session_(session), mailbox_(mailbox), pacing_(pacing), hold_(hold), pacer_(VgaImagePeriod()) {}
 
 void PacedShow::Start() { pacer_.Start(Pacer::Clock::now()); }
 
@@ -14,7 +14,29 @@ double PacedShow::Seconds() const { return std::chrono::duration<double>(last_ -
 void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
   ImageMailbox& m = mailbox_;
   std::unique_lock<std::mutex> lock(m.lock_);
+  if (moved_) {
+    // The image a move went to comes at once; the show goes on from it at
+    // the VGA's pace.
+    moved_ = false;
+    pacer_.Start(Pacer::Clock::now() - pacer_.Period() * image);
+  } else if (!m.paused_) {
+    TakeKeys(machine);
+    Pace(lock, image);
+  }
+  if (m.closed_) return;
+  Post(machine, image);
+  if (image == hold_) {
+    // The run ends here; the window keeps the image until it is closed.
+    m.holding_ = true;
+    machine.SwitchOff();
+    return;
+  }
+  if (m.paused_ && WaitWhilePaused(lock, image)) return;
   TakeKeys(machine);
+}
+
+void PacedShow::Pace(std::unique_lock<std::mutex>& lock, uint32_t image) {
+  ImageMailbox& m = mailbox_;
   if (pacing_ == Pacing::Vga) {
     m.changed_.wait_until(lock, pacer_.Due(image), [&] { return m.closed_; });
     pacer_.Shown(image, Pacer::Clock::now());
@@ -22,20 +44,36 @@ void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
     // Each image waits until the one before it has been on the screen.
     m.changed_.wait(lock, [&] { return m.presented_ == m.sequence_ || m.closed_; });
   }
-  if (m.closed_) return;
+}
+
+void PacedShow::Post(const vpc::Machine& machine, uint32_t image) {
+  ImageMailbox& m = mailbox_;
   last_ = Pacer::Clock::now();
-  if (image == 1) first_ = last_;
+  if (first_ == Pacer::Clock::time_point{}) first_ = last_;
   std::copy(machine.Screen(), machine.Screen() + vpc::GraphicsBytes, m.screen_.begin());
   m.dac_ = machine.DacEntries();
   m.image_ = image;
   ++m.sequence_;
-  if (image == hold_) {
-    // The run ends here; the window keeps the image until it is closed.
-    m.holding_ = true;
-    machine.SwitchOff();
-    return;
+}
+
+bool PacedShow::WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t image) {
+  ImageMailbox& m = mailbox_;
+  for (;;) {
+    m.changed_.wait(lock, [&] { return !m.moves_.empty() || !m.paused_ || m.closed_; });
+    if (m.closed_) return true;
+    // Moves asked for before the pause ended are made first.
+    if (!m.moves_.empty()) {
+      uint32_t target = SeekTarget(m.moves_.front(), image);
+      m.moves_.pop_front();
+      if (target == image) continue;
+      session_.Seek(target);
+      moved_ = true;
+      return true;
+    }
+    // On from here at the VGA's pace: the next image one period from now.
+    pacer_.Start(Pacer::Clock::now() - pacer_.Period() * image);
+    return false;
   }
-  TakeKeys(machine);
 }
 
 void PacedShow::OnKeyWait(vpc::Machine& machine) {
@@ -46,7 +84,7 @@ void PacedShow::OnKeyWait(vpc::Machine& machine) {
 }
 
 void PacedShow::TakeKeys(vpc::Machine& machine) {
-  for (uint16_t word : mailbox_.keys_) machine.Keyboard().Push(word);  // a full buffer drops the rest
+  for (uint16_t word : mailbox_.keys_) session_.GiveKey(word);  // a full buffer drops the rest
   mailbox_.keys_.clear();
   if (mailbox_.breakRequested_) machine.RequestBreak();
   mailbox_.breakRequested_ = false;

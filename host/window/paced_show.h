@@ -1,10 +1,13 @@
 // The window player's observer on the show's thread: it paces the images
 // (at the VGA's rate, or one a host refresh), posts each to the mailbox and
-// puts the keys the user typed into the BIOS buffer.
+// gives the show the keys the user typed. Paused, it keeps the show's
+// thread waiting at the image it stopped at, and moves the session when
+// the window asks.
 #pragma once
 
 #include "host/cli/options.h"
 #include "host/session/pacer.h"
+#include "host/session/session.h"
 #include "host/window/image_mailbox.h"
 #include "vpc/machine.h"
 
@@ -14,7 +17,7 @@ class PacedShow : public vpc::MachineObserver {
  public:
   // hold: the image at which the machine is switched off and the window
   // keeps showing it (0: none).
-  PacedShow(ImageMailbox& mailbox, Pacing pacing, uint32_t hold);
+  PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold);
 
   void Start();
   // From the first image to the last, as they were posted.
@@ -24,12 +27,19 @@ class PacedShow : public vpc::MachineObserver {
   void OnKeyWait(vpc::Machine& machine) override;
 
  private:
+  void Pace(std::unique_lock<std::mutex>& lock, uint32_t image);
+  void Post(const vpc::Machine& machine, uint32_t image);
+  // Waits while paused at the image; true when the show was moved away
+  // from it (or the window closed), false when it plays on.
+  bool WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t image);
   void TakeKeys(vpc::Machine& machine);
 
+  Session& session_;
   ImageMailbox& mailbox_;
   Pacing pacing_;
   uint32_t hold_;
   Pacer pacer_;
+  bool moved_ = false;  // the session was moved: the next image is the one sought
   Pacer::Clock::time_point first_, last_;
 };
 

@@ -27,7 +27,9 @@ class SdlWindow {
   // False, with the reason, when there is no display to open a window on.
   bool Open(const Options& options, std::string& error);
 
-  void Present(const Picture& picture) { presenter_->Present(picture); }
+  void Present(const Picture& picture, const OverlayText& overlay = {}) {
+    presenter_->Present(picture, overlay);
+  }
   void Invalidate() { presenter_->Invalidate(); }
   const char* PresenterName() const { return presenter_->Name(); }
   int RefreshRate() const { return refreshRate_; }

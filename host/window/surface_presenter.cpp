@@ -19,11 +19,15 @@ SurfacePresenter::SurfacePresenter(SDL_Window* window, bool squarePixels)
 
 SurfacePresenter::~SurfacePresenter() = default;
 
-void SurfacePresenter::Present(const Picture& picture) {
+void SurfacePresenter::Present(const Picture& picture, const OverlayText& overlay) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   Viewport v = FitViewport(surface->w, surface->h, picture.width, picture.height, squarePixels_);
   SDL_PixelFormat* f = surface->format;
+  // An overlay comes and goes only while the show is paused, when a whole
+  // redraw costs nothing that shows.
+  if (overlaid_ || !overlay.empty()) Invalidate();
+  overlaid_ = !overlay.empty();
   bool fresh = !scaler_.ConfiguredFor(picture.width, picture.height, v);
   if (fresh) {
     scaler_.Configure(picture.width, picture.height, v);
@@ -32,13 +36,22 @@ void SurfacePresenter::Present(const Picture& picture) {
   // The palette in the surface's own channel order.
   uint32_t colours[256] = {};
   for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
-    colours[i] = SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
+    colours[i] =
+        SDL_MapRGB(f, picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
   }
   SDL_LockSurface(surface);
   auto* pixels = static_cast<uint32_t*>(surface->pixels);
   int pitch = surface->pitch / 4;
   const auto& rows =
       scaler_.Scale(picture.pixels.data(), colours, pixels + static_cast<size_t>(v.y) * pitch + v.x, pitch);
+  OverlayPixels text = DrawOverlay(overlay, surface->w, surface->h);
+  for (int y = 0; y < text.height; ++y) {
+    for (int x = 0; x < text.width; ++x) {
+      uint32_t rgb = text.rgb[static_cast<size_t>(y) * text.width + x];
+      pixels[static_cast<size_t>(text.y + y) * pitch + text.x + x] =
+          SDL_MapRGB(f, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+  }
   SDL_UnlockSurface(surface);
   if (fresh) {
     SDL_UpdateWindowSurface(window_);

@@ -23,7 +23,7 @@ class SurfacePresenter : public Presenter {
   // Out of line, as the constructor, where SDL_Rect is complete for its vector.
   ~SurfacePresenter() override;
 
-  void Present(const Picture& picture) override;
+  void Present(const Picture& picture, const OverlayText& overlay) override;
   void Invalidate() override { scaler_ = SharpScaler(); }
   const char* Name() const override { return "software surface"; }
 
@@ -34,6 +34,7 @@ class SurfacePresenter : public Presenter {
   bool squarePixels_;
   SharpScaler scaler_;
   std::vector<SDL_Rect> rects_;
+  bool overlaid_ = false;  // an overlay is on the surface: the picture under it must be drawn again
 };
 
 }  // namespace host

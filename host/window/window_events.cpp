@@ -5,6 +5,7 @@
 #include "host/files/printable.h"
 #include "host/keys/sdl_keys.h"
 #include "host/picture/screenshot.h"
+#include "host/session/seek.h"
 
 namespace host {
 
@@ -50,11 +51,19 @@ void WindowEvents::Handle(const SDL_Event& e) {
     } else {
       closed_ = true;
     }
+  } else if (sym.sym == SDLK_PAUSE) {
+    // As on a PC, where the BIOS itself holds the machine: no key for the show.
+    if (forward_) mailbox_.TogglePause();
   } else if (auto press = KeyPressFromSdl(sym)) {
     if (!forward_) {
       keyPressed_ = true;
     } else if (auto word = BiosKeyWord(*press)) {
-      mailbox_.PostKey(*word);
+      // Paused, the show takes no keys: some move it, the rest are dropped.
+      if (!mailbox_.Paused()) {
+        mailbox_.PostKey(*word);
+      } else if (std::optional<SeekMove> move = PausedKeyMove(*word)) {
+        mailbox_.PostMove(*move);
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 // The window's events as the window player takes them: the keys it keeps
-// for itself (full screen, screenshots, the break) and the rest, which go
-// to the show while it plays and end the closing screen after.
+// for itself (full screen, screenshots, the break, the pause and the moves
+// of a paused show) and the rest, which go to the show while it plays and
+// end the closing screen after.
 #pragma once
 
 #include <SDL.h>

@@ -22,17 +22,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presents the newest image at each host refresh until the run has ended;
-// false when the window was closed first.
-bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events,
-              const std::atomic<bool>& ended) {
+// Presents the newest image at each host refresh until the run has ended,
+// with the pause's overlay while the show is paused; false when the window
+// was closed first.
+bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, const std::atomic<bool>& ended,
+              const std::string& pacing) {
   const auto refresh = std::chrono::nanoseconds(1000000000LL / window.RefreshRate());
   // Wake a little before each refresh, so that a present that waits for the
   // vertical blank does not miss it.
   const auto early = std::chrono::milliseconds(2);
   const auto origin = Clock::now();
   uint64_t shown = 0;
+  uint32_t image = 0;
   Picture picture;
+  OverlayText overlay;
   uint64_t tick = 1;  // the host refresh to present at next
   while (!ended) {
     auto next = origin + refresh * tick - early;
@@ -41,9 +44,12 @@ bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events,
     // On to the next refresh; one that went by while we were late is skipped.
     auto refreshes = static_cast<uint64_t>((Clock::now() + early - origin) / refresh);
     tick = std::max(tick + 1, refreshes + 1);
-    bool fresh = mailbox.TakeNewest(shown, picture);
+    bool fresh = mailbox.TakeNewest(shown, picture, image);
     bool redraw = events.TakeRedraw();
-    if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture);
+    OverlayText now = mailbox.Paused() ? PauseText(image, pacing) : OverlayText{};
+    redraw = redraw || now != overlay;
+    overlay = std::move(now);
+    if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture, overlay);
     if (fresh || redraw) mailbox.Presented(shown);
   }
   return true;
@@ -100,14 +106,14 @@ void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events
 std::optional<int> PlayInWindow(Session& session, const Options& options, std::string& noWindow) {
   SdlWindow window;
   if (!window.Open(options, noWindow)) return std::nullopt;
+  const char* pacing = options.pacing == Pacing::Vga ? "vga" : "host";
   if (options.verbose) {
-    std::fprintf(stderr, "loader: pacing %s, host display %d Hz, %s\n",
-                 options.pacing == Pacing::Vga ? "vga" : "host", window.RefreshRate(),
+    std::fprintf(stderr, "loader: pacing %s, host display %d Hz, %s\n", pacing, window.RefreshRate(),
                  window.PresenterName());
   }
 
   ImageMailbox mailbox;
-  PacedShow show(mailbox, options.pacing, options.holdImage);
+  PacedShow show(session, mailbox, options.pacing, options.holdImage);
   StandardOutputEcho echo;
   session.AddObserver(echo);
   session.AddObserver(show);
@@ -121,10 +127,10 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   });
   WindowEvents events(
       window, mailbox, [&](Picture& p) { mailbox.Newest(p); }, options.screenshotDir);
-  bool played = PlayShow(window, mailbox, events, ended);
+  bool played = PlayShow(window, mailbox, events, ended, pacing);
   if (!played) {
     // Closed (or broken twice) during the show: the run ends at once, and
-    // none of its outputs is completed.
+    // of its outputs only the recordings are completed.
     session.SwitchOff();
     mailbox.Close();
   }

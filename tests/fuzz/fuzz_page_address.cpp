@@ -118,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const host::Options& o = parsed.options;
   fuzz::Require(o.tracePath.empty() && o.recordPath.empty() && o.shots.empty(), "the page writes no file",
                 query);
+  fuzz::Require(o.replayPath.empty() && o.saveReplayPath.empty(), "the page reads and saves no replay file",
+                query);
   fuzz::Require(!o.headless && !o.terminal && !o.help && !o.version, "the page is the only front end", query);
   return 0;
 }

@@ -105,6 +105,27 @@ wait_for "EXIT=" 40 >/dev/null
 images=$(grep -c '^[0-9]' "$work/trace" 2>/dev/null || echo 0)
 check "a key ended the first wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
 
+# p pauses the show: the picture stands still, and keys do not reach it;
+# Home and Right move it, and p plays on: after a seek back the run is the
+# straight one.
+start "$loader --terminal --clock 12:34:56.78 --trace $work/paused.trace --save-replay $work/paused.replay"
+sleep 1
+tmux_ send-keys -t t p
+sleep 0.5
+first=$(tmux_ capture-pane -p -e -t t)
+sleep 0.7
+check "paused, the picture stands still" test "$first" = "$(tmux_ capture-pane -p -e -t t)"
+tmux_ send-keys -t t Home
+sleep 0.3
+check "Home shows another image" test "$first" != "$(tmux_ capture-pane -p -e -t t)"
+tmux_ send-keys -t t Right x
+sleep 0.3
+tmux_ send-keys -t t p
+check "p plays on to the end" wait_for "EXIT=0" 40
+"$loader" --headless --clock 12:34:56.78 --trace "$work/straight.trace" >/dev/null
+check "played on after a seek back: the straight run" cmp -s "$work/paused.trace" "$work/straight.trace"
+check "the key typed while paused was not given" bash -c "test -f $work/paused.replay && ! grep -q '^key' $work/paused.replay"
+
 # A second Ctrl+C ends the run at once, with no closing text; the
 # recording of what was shown is kept, and said so.
 start "$loader --terminal --clock 12:34:56.78 --record $work/cut.gif"

@@ -29,6 +29,13 @@ class FrameClock {
     return true;
   }
 
+  // The show goes on from the image, due now: after a pause or a seek.
+  restartAt(image) {
+    this.start = performance.now() - image * FrameClock.ImagePeriod;
+    this.lastImage = image;
+    this.lastFrame = this.frames;
+  }
+
   // Resolves at the animation frame at which the image is due.
   waitFor(image) {
     return new Promise(resolve => {

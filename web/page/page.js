@@ -1,7 +1,8 @@
 // The page's side of the web player: the address's parameters, which are
 // the player's options, the keys, the buttons, loading the program, and what
 // the program calls in through `loaderPage` (see browser.cpp). The picture is
-// display.js's, the pacing frame_clock.js's.
+// display.js's, the pacing frame_clock.js's, the pause, the timeline and
+// sharing run_controls.js's.
 'use strict';
 
 (() => {
@@ -23,9 +24,17 @@
 
   const display = new ScreenCanvas(screen, document.getElementById('display'));
   const clock = new FrameClock();
+  const shareButton = document.getElementById('share');
+  const controls = new RunControls({
+    timeline: document.getElementById('timeline'), range: document.getElementById('timeline-range'),
+    label: document.getElementById('timeline-image'), share: shareButton, status,
+  });
 
-  // What the page is doing, for a look from outside (the tests, ?debug).
-  const state = {phase: 'loading', image: 0, keys: [], exitCode: null, text: '', output: '', error: ''};
+  // What the page is doing, for a look from outside (the tests, ?debug):
+  // with ?debug, crcs holds each image's screen and DAC CRCs as a trace does.
+  const fresh = () => ({phase: 'playing', image: 0, paused: false, clock: '', keys: [], lastImage: 0, crcs: {},
+                        exitCode: null, text: '', output: ''});
+  const state = {...fresh(), phase: 'loading', error: ''};
   window.loaderState = state;
 
   function programArguments() {
@@ -51,6 +60,7 @@
 
   function queueKey(code, shift, ctrl, alt) {
     keys.push({code, shift, ctrl, alt});
+    controls.wake();
     if (keyWaiter !== null) {
       const resolve = keyWaiter;
       keyWaiter = null;
@@ -68,6 +78,16 @@
       return;
     }
     if (state.phase !== 'playing' || BrowserKeys.has(event.code) || event.metaKey) return;
+    if (event.code === 'Pause' && !event.ctrlKey) {
+      event.preventDefault();
+      controls.togglePause();
+      state.paused = controls.paused;
+      return;
+    }
+    // The timeline's own keys move it; paused, Tab and the buttons' keys are
+    // the page's, as no key reaches the show.
+    if (event.target === controls.range) return;
+    if (controls.paused && (event.code === 'Tab' || event.target instanceof HTMLButtonElement)) return;
     const isBreak = event.ctrlKey && (event.code === 'KeyC' || event.code === 'Pause');
     if (event.ctrlKey && !isBreak) return;  // the browser's shortcuts
     event.preventDefault();
@@ -120,7 +140,8 @@
     playAgain = true;
     againButton.hidden = true;
     keys.length = 0;
-    Object.assign(state, {phase: 'playing', image: 0, keys: [], exitCode: null, text: '', output: ''});
+    Object.assign(state, fresh());
+    controls.reset();
     closingText.textContent = '';
     output.textContent = '';
     status.textContent = '';
@@ -139,6 +160,11 @@
     },
     imageDue: image => clock.due(image),
     waitForImage: image => clock.waitFor(image),
+    restartClock: image => clock.restartAt(image),
+    paused: () => controls.paused,
+    takeSeek: () => controls.takeSeek(),
+    waitForControl: () => controls.waitForControl(),
+    debugging: debug,
     waitForKey() {
       if (keys.length > 0) return Promise.resolve();
       return new Promise(resolve => { keyWaiter = resolve; });
@@ -148,13 +174,24 @@
     },
     reportImage(image) {
       state.image = image;
+      controls.showImage(image);
       if (debug) counter.textContent = 'image ' + image;
     },
-    reportKey(image, word) {
-      state.keys.push({image, word});
+    reportImageCrcs(image, crcs) {
+      state.crcs[image] = crcs;
+    },
+    reportRun(runClock, runKeys) {
+      Object.assign(state, {clock: runClock, keys: runKeys});
+      controls.setRun(runClock, runKeys);
+      shareButton.hidden = false;
+    },
+    reportLastImage(image) {
+      state.lastImage = image;
+      controls.setLastImage(image);
     },
     reportHolding(image) {
       state.phase = 'holding';
+      controls.holding = true;
       status.textContent = 'Holding image ' + image;
     },
     // The closing screen's text, and what the program wrote as a terminal

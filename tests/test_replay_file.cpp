@@ -1,0 +1,114 @@
+// Replays as files: what --save-replay writes plays the same run with
+// --replay, and a bad file is one line naming it and its line, exit 2.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/cli/replay_file.h"
+#include "tests/run_process.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::RunLoader;
+using testing_support::TempDir;
+
+size_t LineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ReplayFile, TheTextReadsBackAsTheReplay) {
+  host::Replay replay{{vpc::ClockTime{7, 5, 3, 1}, 100}, {{0, 0x011B}, {350, 0x1C0D}, {350, 0x4800}}};
+  std::string text = host::ReplayText(replay);
+  EXPECT_EQ(text,
+            "loader replay 1\nclock 07:05:03.01\nmemory 100\nkey 0 0x011b\nkey 350 0x1c0d\nkey 350 0x4800\n");
+  std::string error;
+  std::optional<host::Replay> read = host::ParseReplay(text, "r", error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(host::ReplayText(*read), text);
+  // Written by hand: key names, line ends of another system, no last newline.
+  read =
+      host::ParseReplay("loader replay 1\r\nmemory 544\r\n\r\nclock 12:34:56.78\r\nkey 9 enter", "r", error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(host::ReplayText(*read), "loader replay 1\nclock 12:34:56.78\nmemory 544\nkey 9 0x1c0d\n");
+}
+
+TEST(ReplayFile, ARunSavedPlaysTheSameTraceAgain) {
+  std::string dir = TempDir();
+  // Without --clock the host's time of day starts the run: the replay keeps it.
+  for (std::vector<std::string> options : {std::vector<std::string>{"--keys", "350:enter,120:esc,120:a"},
+                                           std::vector<std::string>{"--memory", "300"}}) {
+    std::vector<std::string> saving = {"--headless", "--trace", dir + "/first", "--save-replay", dir + "/r"};
+    saving.insert(saving.end(), options.begin(), options.end());
+    auto first = RunLoader(saving);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto again = RunLoader({"--headless", "--trace", dir + "/again", "--replay", dir + "/r"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(ReadFile(dir + "/again"), ReadFile(dir + "/first")) << ReadFile(dir + "/r");
+  }
+  EXPECT_EQ(LineCount(ReadFile(dir + "/r")), 3u) << "no keys in the second run";
+}
+
+TEST(ReplayFile, ABadFileIsOneLineNamingItsLineAndExit2) {
+  std::string dir = TempDir();
+  ASSERT_EQ(::mkdir((dir + "/folder").c_str(), 0755), 0);
+  const std::string head = "loader replay 1\nclock 12:34:56.78\nmemory 544\n";
+  struct Case {
+    std::string text;  // the file's text, or a path of its own when it starts with /
+    std::string said;  // what the line must say
+  };
+  const Case cases[] = {
+      {"", "it is empty, not a loader replay"},
+      {"clock 12:34:56.78\n", "line 1: not a loader replay"},
+      {"loader replay 2\nclock 12:34:56.78\n", "line 1: version '2' is not one this loader reads"},
+      {"loader replay 1\nmemory 544\n", "it has no clock line"},
+      {"loader replay 1\nclock 12:34:56.78\n", "it has no memory line"},
+      {"loader replay 1\nclock 25:00:00.00\n", "line 2: bad clock value '25:00:00.00'"},
+      {"loader replay 1\nclock 12:34:56.78\nclock 12:34:56.78\n", "line 3: a second clock line"},
+      {head + "memory 100\n", "line 4: a second memory line"},
+      {"loader replay 1\nclock 12:34:56.78\nmemory 9999\n", "line 3: bad memory value '9999'"},
+      {head + "key 350\n", "line 4: bad key '350'"},
+      {head + "key x 0x1c0d\n", "line 4: bad key 'x 0x1c0d'"},
+      {head + "key 350 bogus\n", "line 4: bad key '350 bogus'"},
+      {head + "key 350 0x1c0d,400:esc\n", "line 4: bad key '350 0x1c0d,400:esc'"},
+      {head + "key 1 enter\nspeed 3\n", "line 5: unknown record 'speed 3'"},
+      {head + "key 1 \x1b[2J\n", "line 4: bad key '1 \\x1b[2J'"},
+      {"/nonexistent", "cannot read the replay"},
+      {"/folder", "cannot read the replay"},
+      {"/dev/zero", "larger than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::string path =
+        c.text.rfind('/', 0) == 0 ? (c.text == "/dev/zero" ? c.text : dir + c.text) : dir + "/r";
+    if (path == dir + "/r") std::ofstream(path, std::ios::binary) << c.text;
+    auto run = RunLoader({"--headless", "--replay", path});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "") << "nothing played";
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("'" + path + "'"), std::string::npos) << "the file named: " << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+}
+
+TEST(ReplayFile, RefusedBesideTheOptionsItReplacesAndWhereItCannotBeSaved) {
+  std::string dir = TempDir();
+  const std::vector<std::string> cases[] = {
+      {"--replay", dir + "/r", "--clock", "12:34:56.78"},   {"--replay", dir + "/r", "--keys", "5:esc"},
+      {"--memory", "100", "--replay", dir + "/r"},          {"--save-replay", "/nonexistent-dir/r"},
+      {"--save-replay", dir + "/t", "--trace", dir + "/t"},
+  };
+  for (const auto& arguments : cases) {
+    std::vector<std::string> all = {"--headless"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    auto run = RunLoader(all);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+  }
+  EXPECT_FALSE(FileExists(dir + "/t")) << "nothing written";
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The page's controls of a run in a real browser: the pause, its steps and
+// seeks, the timeline, and "Share this run", whose address plays the same
+// images in a new page. The images are held to the host's own trace by the
+// CRCs that the page keeps with ?debug.
+import {describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {Clock, canvasDifferences, hostShot, loader, pageFixture, waitForState} from './browser_fixture.mjs';
+
+const fixture = pageFixture();
+
+// The host's trace of a run: each image's CRCs as the page keeps them.
+let traces = 0;
+function hostImages(keys) {
+  const path = join(fixture.scratch.path, `trace${++traces}`);
+  const keyOptions = keys ? ['--keys', keys] : [];
+  execFileSync(loader, ['--headless', '--clock', Clock, ...keyOptions, '--trace', path],
+               {stdio: ['ignore', 'ignore', 'inherit']});
+  const images = {};
+  for (const line of readFileSync(path, 'utf8').split('\n')) {
+    const match = line.match(/^(\d+) ([0-9a-f]{8} [0-9a-f]{8})$/);
+    if (match) images[match[1]] = match[2];
+  }
+  return images;
+}
+
+const pageImage = page => page.evaluate(() => window.loaderState.image);
+
+// Waits until the paused page has come to an image and stays there.
+async function pausedAt(page, image) {
+  await waitForState(page, wanted => window.loaderState.paused && window.loaderState.image === wanted, image, 20000);
+  await page.waitForTimeout(150);
+  assert.equal(await pageImage(page), image, 'the image stays while paused');
+}
+
+// Pauses a playing page; the image it stopped at.
+async function pause(page) {
+  await page.keyboard.press('Pause');
+  await waitForState(page, () => window.loaderState.paused);
+  let image = await pageImage(page);
+  await page.waitForTimeout(300);
+  const later = await pageImage(page);
+  assert.ok(later <= image + 1, 'paused at the next image at the latest');
+  image = later;
+  await page.waitForTimeout(300);
+  assert.equal(await pageImage(page), image, 'the virtual time stands still');
+  return image;
+}
+
+describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
+  test('paused, each move shows its image as the host has it, and keys do not reach the show', async () => {
+    const {page, problems, close} = await fixture.open(`?clock=${Clock}&debug`);
+    try {
+      const host = hostImages(null);
+      await waitForState(page, () => window.loaderState.image >= 30);
+      await pause(page);
+      const last = await page.evaluate(() => window.loaderState.lastImage);
+      assert.equal(last, Object.keys(host).length, 'the timeline knows the last image');
+      const moves = [['Home', 1], ['ArrowRight', 2], ['ArrowRight', 3], ['PageDown', 73], ['ArrowLeft', 72],
+                     ['End', last], ['ArrowRight', last], ['PageUp', last - 70]];
+      for (const [key, image] of moves) {
+        await page.keyboard.press(key);
+        await pausedAt(page, image);
+        assert.equal(await page.evaluate(i => window.loaderState.crcs[i], image), host[image], `${key}: image ${image}`);
+      }
+      assert.deepEqual(await canvasDifferences(page, hostShot(fixture.scratch.path, last - 70, null)),
+                       {scaleX: 5, scaleY: 6, differences: 0});
+      await page.keyboard.press('Space');
+      await page.keyboard.press('KeyA');
+
+      // The timeline, reached from the keyboard, moves the show by its own keys.
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      for (let tabs = 0; tabs < 5 && await focused() !== 'timeline-range'; ++tabs) await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'timeline-range');
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('timeline')).opacity), '1');
+      await page.keyboard.press('ArrowLeft');
+      await pausedAt(page, last - 71);
+      assert.equal(await page.textContent('#timeline-image'), `image ${last - 71}`);
+      assert.equal(await page.evaluate(i => window.loaderState.crcs[i], last - 71), host[last - 71]);
+
+      await page.keyboard.press('Pause');
+      await waitForState(page, () => window.loaderState.phase === 'ended', null, 30000);
+      const {exitCode, keys, text} = await page.evaluate(() => window.loaderState);
+      assert.equal(exitCode, 0);
+      assert.deepEqual(keys, [], 'the keys pressed while paused never reached the show');
+      assert.equal(text, execFileSync(loader, ['--headless', '--clock', Clock]).toString());
+      assert.deepEqual(problems, []);
+    } finally {
+      await close();
+    }
+  });
+
+  test('the timeline is shown on hover or focus, and moves a playing show too', async () => {
+    const {page, close} = await fixture.open(`?clock=${Clock}&debug`);
+    try {
+      await waitForState(page, () => window.loaderState.image >= 10);
+      const opacity = () => page.evaluate(() => getComputedStyle(document.getElementById('timeline')).opacity);
+      assert.equal(await opacity(), '0', 'out of the way while the show plays');
+      await page.hover('#screen');
+      await waitForState(page, () => getComputedStyle(document.getElementById('timeline')).opacity === '1');
+      await page.$eval('#timeline-range', range => {
+        range.value = '900';
+        range.dispatchEvent(new Event('input'));
+      });
+      await waitForState(page, () => window.loaderState.image >= 900 && window.loaderState.image < 1000);
+      assert.equal(await page.evaluate(() => window.loaderState.paused), false, 'and it plays on from there');
+    } finally {
+      await close();
+    }
+  });
+
+  test('Share this run: its address, opened in a new page, plays the same images', async () => {
+    const permissions = {permissions: ['clipboard-read', 'clipboard-write']};
+    const first = await fixture.open(`?clock=${Clock}&debug`, permissions);
+    try {
+      const {page} = first;
+      await waitForState(page, () => window.loaderState.image >= 60);
+      await page.keyboard.press('Space');
+      await waitForState(page, () => window.loaderState.image >= 150);
+      const spaceAt = (await page.evaluate(() => window.loaderState.keys))[0].image;
+      await pause(page);
+      await page.keyboard.press('Home');
+      await pausedAt(page, 1);
+      await page.keyboard.press('Pause');
+      // Escape, given before the space bar was in the first run, takes its place.
+      await waitForState(page, () => window.loaderState.image >= 30);
+      await page.keyboard.press('Escape');
+      await waitForState(page, () => window.loaderState.image >= 250);
+      const held = await pause(page);
+      const {keys, crcs} = await page.evaluate(() => window.loaderState);
+      assert.equal(keys.length, 1, JSON.stringify(keys));
+      assert.equal(keys[0].word, 0x011b);
+      assert.ok(keys[0].image < spaceAt, `Escape at ${keys[0].image}, the space bar at ${spaceAt}`);
+
+      await page.click('#share');
+      await waitForState(page, () => /clipboard/.test(document.getElementById('status').textContent));
+      const shared = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+      assert.equal(shared.searchParams.get('clock'), Clock);
+      assert.equal(shared.searchParams.get('keys'), `${keys[0].image}:0x011b`);
+      assert.equal(shared.searchParams.get('hold'), String(held));
+
+      const second = await fixture.open(shared.search);
+      try {
+        await waitForState(second.page, () => window.loaderState.phase === 'holding');
+        assert.equal(await pageImage(second.page), held);
+        const again = await second.page.evaluate(() => window.loaderState.crcs);
+        const host = hostImages(shared.searchParams.get('keys'));
+        for (let image = 1; image <= held; ++image) {
+          assert.equal(again[image], crcs[image], `image ${image} as the first page showed it`);
+          assert.equal(again[image], host[image], `image ${image} as the host has it`);
+        }
+        const withSpace = hostImages(`${spaceAt}:space`);
+        assert.ok(Array.from({length: held}, (_, i) => i + 1).some(image => host[image] !== withSpace[image]),
+                  'the run with Escape is not the one with the space bar');
+        assert.deepEqual(second.problems, []);
+      } finally {
+        await second.close();
+      }
+      assert.deepEqual(first.problems, []);
+    } finally {
+      await first.close();
+    }
+  });
+});

@@ -1,0 +1,19 @@
+// The CRC-32 of an image's screen bytes and of its DAC, with zlib's values,
+// as the host's trace has them: the page's debug state keeps one line per
+// image, so that a test can hold what the page showed to a trace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vpc/machine.h"
+
+namespace web {
+
+uint32_t Crc32(const uint8_t* bytes, size_t size);
+
+// "SSSSSSSS DDDDDDDD" in lower-case hex, as a trace's image line after its number.
+std::string ImageCrcs(const vpc::Machine& machine);
+
+}  // namespace web
