@@ -148,6 +148,48 @@ TEST(SwitchOff, ASessionSwitchedOffCompletesTheOutputsThatKeepSuchARun) {
   }
 }
 
+// Seeks back to image 100 at image 300, then switches off at 150 on the
+// way there again; with a key given at 120, the run after it is another.
+struct SeekBackThenSwitchOff : vpc::MachineObserver {
+  SeekBackThenSwitchOff(host::Session& s, bool giveKey) : session(s), key(giveKey) {}
+  void OnImage(vpc::Machine&, uint32_t image) override {
+    if (!rewound && image == 300) {
+      rewound = true;
+      session.Seek(100);
+    } else if (rewound && key && image == 120) {
+      session.GiveKey(0x3920);
+    } else if (rewound && image == 150) {
+      session.SwitchOff();
+    }
+  }
+  host::Session& session;
+  bool key;
+  bool rewound = false;
+};
+
+// Cut short after a seek back, a recording keeps the run up to the furthest
+// it had come, unless a key given since made the run another one.
+TEST(SwitchOff, ARecordingOfARunCutShortAfterASeekBackKeepsTheRunItSaw) {
+  for (bool key : {false, true}) {
+    host::Session session(TestConfig(), {});
+    OutputNotes recording{"show.gif"};
+    NoteOutput(session, recording);
+    SeekBackThenSwitchOff front(session, key);
+    session.AddObserver(front);
+    std::string error;
+    ASSERT_TRUE(session.Prepare(error)) << error;
+    EXPECT_EQ(session.Run(error), vpc::Machine::SwitchedOffExitCode) << error;
+    if (key) {
+      EXPECT_EQ(recording.finishedWith, -1) << "what it saw is no longer the run";
+      EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(recording.finishedWith, vpc::Machine::SwitchedOffExitCode);
+      EXPECT_EQ(session.ImagesKept(), 300u) << "the furthest the run had come";
+      EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{"show.gif"});
+    }
+  }
+}
+
 TEST(SwitchOff, ASessionThatRunsToTheEndCompletesItsOutputs) {
   host::Session session(TestConfig(), {});
   OutputNotes output;
