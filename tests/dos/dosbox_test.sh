@@ -7,36 +7,16 @@
 set -euo pipefail
 loader=$1
 scrdump=$2
-if ! command -v dosbox >/dev/null; then
-  echo "dosbox is not installed"
-  exit 1
-fi
-drive=$(mktemp -d)
-trap 'rm -rf "$drive"' EXIT
+source "$(dirname "$0")/dosbox_drive.sh"
 cp "$loader" "$drive/LOADER.COM"
 cp "$scrdump" "$drive/SCRDUMP.COM"
-printf '%s\r\n' '@echo off' 'LOADER.COM' \
+dosbox_batch max 'LOADER.COM' \
   'if errorlevel 255 goto e255' 'if errorlevel 203 goto e203' 'if errorlevel 1 goto other' \
   'echo 0 > RESULT.TXT' 'goto dump' \
   ':e255' 'echo 255 > RESULT.TXT' 'goto dump' \
   ':e203' 'echo 203 > RESULT.TXT' 'goto dump' \
   ':other' 'echo other > RESULT.TXT' \
-  ':dump' 'SCRDUMP.COM > SCREEN.BIN' 'exit' > "$drive/RUN.BAT"
-cat > "$drive/dosbox.conf" <<CONF
-[dosbox]
-machine=svga_s3
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$drive"
-c:
-RUN.BAT
-CONF
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1 || true
+  ':dump' 'SCRDUMP.COM > SCREEN.BIN'
 passed=0
 failed=0
 result=$(tr -d ' \r\n' < "$drive/RESULT.TXT" 2>/dev/null || echo missing)
