@@ -32,7 +32,7 @@ int main() {
   double baseline = std::chrono::duration<double>(Clock::now() - start).count() / (Runs * images);
   std::printf(
       "| whole headless show, per image | %.2f us an image over %u images; a loop that only fills and copies "
-      "64000 bytes: %.2f us an image; ratio %.2f (aim: 3 or less) |\n",
+      "64000 bytes: %.2f us an image; ratio %.2f (aim: 2 or less) |\n",
       show * 1e6, images, baseline * 1e6, show / baseline);
   return 0;
 }
