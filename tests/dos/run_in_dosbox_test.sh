@@ -36,10 +36,12 @@ refused "no display" "no display for DOSBox's window"
 refused "a display that cannot be opened" "DOSBox could not open its window" DISPLAY="$(free_display)"
 
 # A whole run on a display of the test's own, closing when the program ends.
-display=$(free_display)
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free number itself and writes it once it takes connections,
+# so that neither another test's server nor a slow start can get in the way.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=:$(head -1 "$work/display")
 mkdir "$work/home"
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$work/home" DISPLAY="$display" timeout 120 "$runner" --exit "$com" \
   >"$work/out" 2>"$work/err" </dev/null &

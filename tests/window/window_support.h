@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include "host/picture/display_picture.h"
@@ -26,22 +27,36 @@ inline const char* const WindowClock = "12:34:56.78";
 // An X server of the test's own, on a display number of its own.
 class VirtualDisplay {
  public:
+  // Xvfb picks a free display number itself and writes it to the pipe once
+  // it takes connections, so that tests running at once never share one.
   VirtualDisplay() {
-    number_ = 150 + ::getpid() % 500;
-    name_ = ":" + std::to_string(number_);
+    int numberPipe[2];
+    if (::pipe(numberPipe) != 0) return;
     std::string screen = "1920x1200x24";
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::close(numberPipe[0]);
       int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      std::string fd = std::to_string(numberPipe[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               nullptr);
       ::_exit(127);
     }
-    for (int i = 0; i < 200 && display_ == nullptr; ++i) {
-      ::usleep(25000);
-      display_ = XOpenDisplay(name_.c_str());
+    ::close(numberPipe[1]);
+    std::string said;
+    char c = 0;
+    pollfd ready{numberPipe[0], POLLIN, 0};
+    while (said.find('\n') == std::string::npos && ::poll(&ready, 1, 20000) == 1 &&
+           ::read(numberPipe[0], &c, 1) == 1) {
+      said += c;
     }
+    ::close(numberPipe[0]);
+    if (said.empty() || said.back() != '\n') return;
+    number_ = std::stoi(said);
+    name_ = ":" + std::to_string(number_);
+    display_ = XOpenDisplay(name_.c_str());
   }
   ~VirtualDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
