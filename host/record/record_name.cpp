@@ -29,6 +29,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<RecordFormat> RecordFormatOf(const std::string& path, std::string& error) {
   std::string refused = "cannot record to '" + Printable(path) + "': ";
+  // The ending names the format first, so that a % in a GIF's or an MP4's
+  // name (100%.gif, 50%/show.mp4) is only a character of it.
+  if (EndsInAnyCase(path, ".mp4")) return RecordFormat::Mp4;
+  if (EndsInAnyCase(path, ".gif")) return RecordFormat::Gif;
   if (path.find('%') != std::string::npos) {
     if (SequenceName::Parse(path)) return RecordFormat::PngSequence;
     size_t slash = path.rfind('/');
@@ -39,8 +43,6 @@ std::optional<RecordFormat> RecordFormatOf(const std::string& path, std::string&
     }
     return std::nullopt;
   }
-  if (EndsInAnyCase(path, ".mp4")) return RecordFormat::Mp4;
-  if (EndsInAnyCase(path, ".gif")) return RecordFormat::Gif;
   error = refused + "the name must end in .mp4 or .gif, or hold %d for a PNG sequence (frames/%05d.png)";
   return std::nullopt;
 }

@@ -4,6 +4,8 @@
 // its pHYs. The frames are written into a temporary folder beside them and
 // moved into place once the run has ended, so that a run cut short leaves
 // none of them.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "host/files/atomic_file.h"
@@ -64,12 +66,24 @@ class PngSequenceRecorder : public Recorder {
       }
     }
     folder_.Remove();
+    RemoveOlderFramesAfter(frames_);
     return true;
   }
 
  private:
   int Width() const { return vpc::GraphicsWidth * scale_; }
   int Height() const { return vpc::GraphicsHeight * scale_; }
+
+  // A longer sequence recorded here before would leave its last frames
+  // beside this one's: the frames that follow this run's last, as far as
+  // they run on, go, as a file recorded again replaces the old one whole.
+  void RemoveOlderFramesAfter(uint32_t last) const {
+    struct stat found {};
+    for (uint32_t frame = last + 1; ::lstat(name_.Path(frame).c_str(), &found) == 0 && S_ISREG(found.st_mode);
+         ++frame) {
+      std::remove(name_.Path(frame).c_str());
+    }
+  }
 
   // Where a frame is written during the run.
   std::string Written(uint32_t frame) const { return folder_.Path() + "/" + name_.FileName(frame); }
