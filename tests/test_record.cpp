@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 extern "C" {
@@ -128,6 +129,27 @@ TEST_F(Recording, PngSequenceHoldsEveryImageAtOneSize) {
   EXPECT_FALSE(FileExists(name));
 }
 
+// A shorter run recorded over a longer one leaves one run's frames, not
+// the old run's last frames after the new one's.
+TEST_F(Recording, ASequenceRecordedAgainReplacesTheOldOneWhole) {
+  std::string folder = *dir + "/again";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  std::string pattern = folder + "/%d.png";
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--record-scale", "1", "--record", pattern}).exitCode,
+            0);
+  uint32_t longer = trace->rbegin()->first + 210;
+  ASSERT_TRUE(FileExists(folder + "/" + std::to_string(longer) + ".png"));
+  auto shorter = RunLoader({"--headless", "--clock", Clock, "--keys", "350:enter", "--record-scale", "1",
+                            "--trace", *dir + "/again.trace", "--record", pattern});
+  ASSERT_EQ(shorter.exitCode, 0) << shorter.err;
+  uint32_t last = ReadTrace(*dir + "/again.trace").rbegin()->first + 210;
+  ASSERT_LT(last, longer);
+  EXPECT_TRUE(FileExists(folder + "/" + std::to_string(last) + ".png"));
+  for (uint32_t frame : {last + 1, longer}) {
+    EXPECT_FALSE(FileExists(folder + "/" + std::to_string(frame) + ".png")) << "frame " << frame;
+  }
+}
+
 TEST_F(Recording, Mp4HasEveryImageAtSeventyFramesASecond) {
   std::string path = *dir + "/show.mp4";
   auto run = RunLoader({"--headless", "--clock", Clock, "--record", path});
@@ -242,19 +264,45 @@ TEST(RecordingFaults, AreFoundBeforeTheShowOrEndItCleanly) {
   }
 }
 
-TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
-  // /dev/full takes the file's name but no byte of it.
-  std::string dir = TempDir();
-  for (const char* ending : {".gif", ".mp4"}) {
-    std::string path = dir + "/full" + ending;
-    ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
-    auto run = RunLoader({"--headless", "--clock", Clock, "--record", path});
-    EXPECT_NE(run.exitCode, 0) << ending;
-    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    std::remove(path.c_str());
+// The loader run on a small file system of the test's own mounted on
+// FOLDER, where the system lets it mount one (as root); what the folder
+// holds at the end is the result's standard output.
+std::optional<testing_support::ProcessResult> RunOnASmallDisk(const std::string& folder, const char* size,
+                                                              const std::vector<std::string>& arguments) {
+  testing_support::RunningLoader loader;
+  loader.wrapper = {
+      "/usr/bin/unshare",
+      "-m",
+      "/bin/sh",
+      "-c",
+      std::string("mount -t tmpfs -o size=") + size +
+          " loader-test \"$FOLDER\" || exit 99; \"$@\" >/dev/null; code=$?; ls -A \"$FOLDER\"; exit $code",
+      "sh"};
+  testing_support::StartLoader(loader, arguments, {"FOLDER=" + folder});
+  auto result = loader.Wait();
+  if (result.exitCode == 99 || (result.exitCode != 0 && result.err.find("unshare") != std::string::npos)) {
+    return std::nullopt;
   }
-  EXPECT_EQ(::rmdir(dir.c_str()), 0) << "nothing half-written is left beside the target";
+  return result;
+}
+
+// A disk that fills up during the run: one line, whatever else the run
+// was to write there (a trace, the replay), and nothing half-written left;
+// a PNG sequence leaves no frame.
+TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
+  for (const char* name : {"show.gif", "show.mp4", "f%05d.png"}) {
+    std::string dir = TempDir();
+    auto result = RunOnASmallDisk(dir, "64k",
+                                  {"--headless", "--clock", Clock, "--trace", dir + "/t", "--save-replay",
+                                   dir + "/r", "--record", dir + "/" + name});
+    if (!result) GTEST_SKIP() << "no file system of the test's own here";
+    EXPECT_EQ(result->exitCode, 1) << name;
+    EXPECT_NE(result->err.find("No space left on device"), std::string::npos) << result->err;
+    EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
+    EXPECT_EQ(result->out.find(".part"), std::string::npos) << name << ": " << result->out;
+    EXPECT_EQ(result->out.find(name[0] == 'f' ? "f0" : name), std::string::npos)
+        << name << ": " << result->out;
+  }
 }
 
 TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
@@ -306,30 +354,6 @@ TEST(RecordingFaults, AnInterruptedPngSequenceLeavesNoFrame) {
   auto result = loader.Wait();
   EXPECT_EQ(result.exitCode, 128 + SIGINT);
   EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{});
-}
-
-// A disk that fills up halfway through a PNG sequence: a small file system
-// of the test's own, where the system lets it mount one (as root).
-TEST(RecordingFaults, APngSequenceOnAFullDiskLeavesNoFrame) {
-  std::string dir = TempDir();
-  testing_support::RunningLoader loader;
-  loader.wrapper = {"/usr/bin/unshare",
-                    "-m",
-                    "/bin/sh",
-                    "-c",
-                    "mount -t tmpfs -o size=1m loader-test \"$FRAMES\" || exit 99; \"$@\"; code=$?; "
-                    "ls -A \"$FRAMES\"; exit $code",
-                    "sh"};
-  testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/f%05d.png"},
-                               {"FRAMES=" + dir});
-  auto result = loader.Wait();
-  if (result.exitCode == 99 || (result.exitCode != 0 && result.err.find("unshare") != std::string::npos)) {
-    GTEST_SKIP() << "no file system of the test's own here: " << result.err;
-  }
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.out, "") << "the folder holds nothing at the end";
 }
 
 }  // namespace

@@ -182,8 +182,10 @@ TEST(SwitchOff, ARecordingOfARunCutShortAfterASeekBackKeepsTheRunItSaw) {
     if (key) {
       EXPECT_EQ(recording.finishedWith, -1) << "what it saw is no longer the run";
       EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{});
+      EXPECT_EQ(session.NotKeptFromARunCutShort(), std::vector<std::string>{"show.gif"}) << "and it says so";
     } else {
       EXPECT_EQ(recording.finishedWith, vpc::Machine::SwitchedOffExitCode);
+      EXPECT_EQ(session.NotKeptFromARunCutShort(), std::vector<std::string>{});
       EXPECT_EQ(session.ImagesKept(), 300u) << "the furthest the run had come";
       EXPECT_EQ(session.KeptFromARunCutShort(), std::vector<std::string>{"show.gif"});
     }

@@ -43,6 +43,12 @@ int SayWhatWasKept(const host::Session& session, int exitCode) {
     std::fprintf(stderr, "loader: the run was ended after %u images; their recording is kept as %s\n",
                  session.ImagesKept(), host::Printable(name).c_str());
   }
+  for (const std::string& name : session.NotKeptFromARunCutShort()) {
+    std::fprintf(stderr,
+                 "loader: the run was ended before its recording could follow a key given after a seek back; "
+                 "%s is not kept\n",
+                 host::Printable(name).c_str());
+  }
   return exitCode;
 }
 
@@ -90,8 +96,8 @@ int Play(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  if (options.terminal && !host::TerminalAvailable()) {
-    return Fail("--terminal needs a terminal on standard input and output", BadUsage);
+  if (std::string lacks = host::WhatTheTerminalLacks(); options.terminal && !lacks.empty()) {
+    return Fail("--terminal needs " + lacks, BadUsage);
   }
   std::string error;
   if (!options.replayPath.empty()) {

@@ -35,6 +35,14 @@ bool Session::OpenOutputs(std::string& error) {
 }
 
 std::optional<int> Session::Run(std::string& error) {
+  std::optional<int> exitCode = RunToTheEnd(error);
+  // A run that failed leaves none of its outputs' partial files behind it,
+  // before the caller writes anything else.
+  if (!exitCode) outputs_.clear();
+  return exitCode;
+}
+
+std::optional<int> Session::RunToTheEnd(std::string& error) {
   played_ = true;
   int exitCode = 0;
   for (;;) {
@@ -55,7 +63,7 @@ std::optional<int> Session::Run(std::string& error) {
     if (!ReplayForOutputs(exitCode, error)) return std::nullopt;
     // Cut short, the outputs made afresh hold a part of the run that was
     // never shown: nothing of them is kept.
-    if (SwitchedOff()) return exitCode;
+    if (SwitchedOff()) return NoteNotKept(exitCode);
   }
   for (const auto& output : outputs_) {
     if (!output->Finish(*machine_, exitCode, error)) return std::nullopt;
@@ -66,11 +74,19 @@ std::optional<int> Session::Run(std::string& error) {
 std::optional<int> Session::FinishCutShort(int exitCode, std::string& error) {
   // Nothing worth keeping: no image yet, or what the outputs saw is no
   // longer the run (a key given after a seek backwards).
-  if (outputImages_ == 0 || outputsStale_) return exitCode;
+  if (outputImages_ == 0) return exitCode;
+  if (outputsStale_) return NoteNotKept(exitCode);
   for (const auto& output : outputs_) {
     if (!output->KeepsARunCutShort()) continue;
     if (!output->Finish(*machine_, exitCode, error)) return std::nullopt;
     kept_.push_back(output->KeptName());
+  }
+  return exitCode;
+}
+
+int Session::NoteNotKept(int exitCode) {
+  for (const auto& output : outputs_) {
+    if (output->KeepsARunCutShort()) notKept_.push_back(output->KeptName());
   }
   return exitCode;
 }

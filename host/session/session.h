@@ -64,6 +64,9 @@ class Session : private vpc::MachineObserver {
   // The names of the outputs completed although the run was switched off,
   // and the images they hold.
   const std::vector<std::string>& KeptFromARunCutShort() const { return kept_; }
+  // Those that would have been kept, but that saw a run which a key given
+  // after a seek backwards has made another one since.
+  const std::vector<std::string>& NotKeptFromARunCutShort() const { return notKept_; }
   uint32_t ImagesKept() const { return outputImages_; }
 
   // Ends the run at the program's next port access or service call; from
@@ -108,6 +111,9 @@ class Session : private vpc::MachineObserver {
   // A run that was switched off: the outputs that keep such a run are
   // completed with what they saw.
   std::optional<int> FinishCutShort(int exitCode, std::string& error);
+  // Notes the outputs that would have kept a run cut short; the exit code.
+  int NoteNotKept(int exitCode);
+  std::optional<int> RunToTheEnd(std::string& error);
   bool OpenOutputs(std::string& error);
 
   vpc::MachineConfig config_;
@@ -137,6 +143,7 @@ class Session : private vpc::MachineObserver {
   // that was switched off.
   uint32_t outputImages_ = 0;
   std::vector<std::string> kept_;
+  std::vector<std::string> notKept_;
 };
 
 }  // namespace host
