@@ -26,7 +26,17 @@ std::string DisplayName() {
 
 }  // namespace
 
-bool TerminalAvailable() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+std::string WhatTheTerminalLacks() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return "a terminal on standard input and output";
+  // A dumb terminal, or one that names no type, moves no cursor and shows
+  // no colour: the picture would be escape sequences printed as text.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return "a terminal that names its type (TERM is not set)";
+  if (std::string(type) == "dumb") return "a terminal that moves its cursor (TERM is dumb)";
+  return "";
+}
+
+bool TerminalAvailable() { return WhatTheTerminalLacks().empty(); }
 
 std::optional<int> PlayInWindowModule(Session& session, const Options& options, std::string& noWindow) {
   std::string reason;

@@ -10,7 +10,9 @@
 
 namespace host {
 
-// Whether standard input and output are a terminal to play in.
+// What standard input and output lack to be a terminal to play in, as
+// "a terminal ..."; empty when they are one.
+std::string WhatTheTerminalLacks();
 bool TerminalAvailable();
 
 // As PlayInWindow (host/window/window_player.h). A window module that

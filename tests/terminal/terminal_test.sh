@@ -89,6 +89,19 @@ for terminal in "tmux-256color 256" "xterm 256" "linux 16"; do
   tmux_ send-keys -t t q
 done
 
+# A terminal that moves no cursor, or names no type, is no place for the
+# picture: --terminal is refused in one line, and a run without a display
+# plays headless there instead of printing escape sequences as text.
+for terminal in "TERM=dumb" "-u TERM"; do
+  start "$loader --terminal --clock 12:34:56.78" "$terminal"
+  check "$terminal: --terminal refused with exit code 2" wait_for "EXIT=2" 5
+  check "$terminal: it says why" wait_for "loader: --terminal needs a terminal" 1
+  start "$loader --clock 12:34:56.78" "$terminal"
+  check "$terminal: a run without a display plays headless" wait_for "running headless" 5
+  check "$terminal: and ends with its closing lines" wait_for "EXIT=0" 5
+  check "$terminal: no colour sent" test "$(tmux_ capture-pane -p -e -t t | grep -c -E $'\e\\[[34]8;')" -eq 0
+done
+
 # A whole run: the closing lines stay in the terminal, the exit code is 0,
 # and the line discipline is back in cooked mode.
 start "$loader --terminal --clock 12:34:56.78"
