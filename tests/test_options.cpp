@@ -77,7 +77,12 @@ TEST(Options, RefusesBadValuesNamingThem) {
       {{"--shot", "a.png"}, "a.png"},
       {{"--shot", "7:"}, "7:"},
       {{"--trace"}, "--trace"},
-      {{"--headless=yes"}, "--headless=yes"},
+      {{"--headless=yes"}, "--headless takes no value, not 'yes'"},
+      // What shapes a recording, without that recording.
+      {{"--record-scale", "2"}, "--record-scale needs --record"},
+      {{"--crf", "20", "--record", "x.gif"}, "--crf needs an MP4 recording"},
+      {{"--crf", "20"}, "--crf needs an MP4 recording"},
+      {{"--hold", "5", "--headless"}, "--hold needs the window or the terminal"},
       // Seconds are digits with an optional fraction, as every other number.
       {{"--linger", "+5"}, "+5"},
       {{"--linger", " 5"}, " 5"},
@@ -99,7 +104,8 @@ TEST(Options, RefusesBadValuesNamingThem) {
   }
 }
 
-// A recording's format follows its name's ending, in any case.
+// A recording's format follows its name's ending, in any case; a name
+// that ends in neither holds %d for a PNG sequence.
 TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
   struct Case {
     const char* path;
@@ -116,6 +122,12 @@ TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
       {"showmp4", std::nullopt},
       {"show.avi", std::nullopt},
       {"MP4", std::nullopt},
+      // A % is only a character of a GIF's or an MP4's name.
+      {"100%.gif", host::RecordFormat::Gif},
+      {"%d.gif", host::RecordFormat::Gif},
+      {"50%/show.mp4", host::RecordFormat::Mp4},
+      {"frames/%05d.png", host::RecordFormat::PngSequence},
+      {"frames/%x.png", std::nullopt},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -145,7 +157,7 @@ TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
     EXPECT_EQ(windowed.error, "") << name;
     EXPECT_EQ(windowed.options.windowOnlyOption, name);
   }
-  EXPECT_EQ(Parse({"--headless", "--hold", "5"}).error, "--hold needs the window, not --headless");
+  EXPECT_EQ(Parse({"--headless", "--hold", "5"}).error, "--hold needs the window or the terminal, not --headless");
   const std::vector<std::string> taken[] = {
       {"--headless", "--square-pixels"}, {"--terminal", "--square-pixels"}, {"--terminal", "--hold", "5"}};
   for (const auto& arguments : taken) {

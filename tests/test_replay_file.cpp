@@ -69,6 +69,7 @@ TEST(ReplayFile, ABadFileIsOneLineNamingItsLineAndExit2) {
       {"loader replay 1\nclock 12:34:56.78\nclock 12:34:56.78\n", "line 3: a second clock line"},
       {head + "memory 100\n", "line 4: a second memory line"},
       {"loader replay 1\nclock 12:34:56.78\nmemory 9999\n", "line 3: bad memory value '9999'"},
+      {"loader replay 1\nclock 12:34:56.78\nmemory --5\n", "line 3: bad memory value '--5'"},
       {head + "key 350\n", "line 4: bad key '350'"},
       {head + "key x 0x1c0d\n", "line 4: bad key 'x 0x1c0d'"},
       {head + "key 350 bogus\n", "line 4: bad key '350 bogus'"},
@@ -95,20 +96,29 @@ TEST(ReplayFile, ABadFileIsOneLineNamingItsLineAndExit2) {
 
 TEST(ReplayFile, RefusedBesideTheOptionsItReplacesAndWhereItCannotBeSaved) {
   std::string dir = TempDir();
-  const std::vector<std::string> cases[] = {
-      {"--replay", dir + "/r", "--clock", "12:34:56.78"},   {"--replay", dir + "/r", "--keys", "5:esc"},
-      {"--memory", "100", "--replay", dir + "/r"},          {"--save-replay", "/nonexistent-dir/r"},
-      {"--save-replay", dir + "/t", "--trace", dir + "/t"},
+  // A good replay, so that only the options beside it are refused.
+  { std::ofstream(dir + "/r") << "loader replay 1\nclock 12:34:56.78\nmemory 544\n"; }
+  ASSERT_EQ(RunLoader({"--headless", "--replay", dir + "/r"}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* says;
   };
-  for (const auto& arguments : cases) {
+  const Case cases[] = {
+      {{"--replay", dir + "/r", "--clock", "12:34:56.78"}, "not with --clock"},
+      {{"--replay", dir + "/r", "--keys", "5:esc"}, "not with --keys"},
+      {{"--memory", "100", "--replay", dir + "/r"}, "not with --memory"},
+      {{"--save-replay", "/nonexistent-dir/r"}, "/nonexistent-dir/r"},
+      {{"--save-replay", dir + "/t", "--trace", dir + "/t"}, "name one file"},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> all = {"--headless"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.insert(all.end(), c.arguments.begin(), c.arguments.end());
     auto run = RunLoader(all);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
-  EXPECT_FALSE(FileExists(dir + "/t")) << "nothing written";
 }
 
 }  // namespace

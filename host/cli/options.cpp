@@ -20,6 +20,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Whether a recording's name ends in .mp4, in any case, as the recorders
+// read it.
+bool NamesAnMp4(const std::string& path) {
+  return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".mp4";
+}
+
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -110,6 +116,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (row != nullptr && row->flag != nullptr && !inlineValue) {
       *row->flag = true;
+    } else if (row != nullptr && row->flag != nullptr) {
+      return fail("option " + name + " takes no value, not " + Quoted(*inlineValue));
     } else if (row != nullptr && row->parse) {
       std::string value;
       if (inlineValue) {
@@ -131,7 +139,13 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     if (!options.replayPath.empty() && given.count(fixed) != 0)
       return fail(std::string("--replay gives the run's clock, memory and keys: not with ") + fixed);
   }
-  if (options.headless && options.holdImage != 0) return fail("--hold needs the window, not --headless");
+  if (options.headless && options.holdImage != 0)
+    return fail("--hold needs the window or the terminal, not --headless");
+  // What shapes a recording is refused without the recording it shapes.
+  if (given.count("--record-scale") != 0 && options.recordPath.empty())
+    return fail("--record-scale needs --record");
+  if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath))
+    return fail("--crf needs an MP4 recording (--record NAME.mp4)");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
   // One rule for what a run cannot do: refused, never silently ignored.
   if (!options.windowOnlyOption.empty() && (options.headless || options.terminal)) {

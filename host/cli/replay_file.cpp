@@ -25,7 +25,8 @@ std::optional<Options> ParseAsOption(const std::string& option, const std::strin
   ParseResult parsed = ParseOptions({option + "=" + value});
   if (parsed.error.empty()) return parsed.options;
   reason = parsed.error;
-  for (size_t at = reason.find("--"); at != std::string::npos; at = reason.find("--", at))
+  // Only the option's own name loses its dashes: a quoted value keeps them.
+  for (size_t at = reason.find(option); at != std::string::npos; at = reason.find(option, at + 1))
     reason.erase(at, 2);
   return std::nullopt;
 }
