@@ -111,7 +111,7 @@ void StartStopped(RunningLoader& loader, const std::vector<std::string>& argumen
   ADD_FAILURE() << "the loader did not stop";
 }
 
-TEST(SharedFolders, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+TEST(SharedFolders, ALinkPlantedAtTheOnceGuessableTemporaryNameIsNeverUsed) {
   std::string shared = TempDir(), elsewhere = TempDir();
   std::string victim = elsewhere + "/victim";
   { std::ofstream(victim) << "precious"; }
