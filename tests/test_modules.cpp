@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/run_process.h"
 
@@ -103,6 +105,17 @@ class CommandCopy : public ::testing::Test {
     return loader.Wait();
   }
 
+  // The module as built, but with another interface in it, as a module
+  // left from an older build would have.
+  void PlantModuleOfAnotherBuild(const std::string& name) {
+    std::ifstream in(ModuleBuilt(name), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = bytes.find(LOADER_MODULE_INTERFACE);
+    ASSERT_NE(at, std::string::npos) << "the module names its interface";
+    bytes[at + std::strlen(LOADER_MODULE_INTERFACE) - 1] ^= 1;
+    std::ofstream(dir_ + "/bin/loader-" + name + ".so", std::ios::binary) << bytes;
+  }
+
   std::string dir_;
 };
 
@@ -114,6 +127,7 @@ TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
     std::vector<std::string> environment;
     int exitCode;
     std::vector<std::string> said;
+    bool anotherBuild = false;  // not junk: the module built for another interface
   };
   const Case cases[] = {
       {"no MP4 module",
@@ -140,9 +154,18 @@ TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
        {"DISPLAY=:97"},
        1,
        {"DISPLAY=:97", "loader-window.so"}},
+      {"an MP4 module of another build",
+       "loader-mp4.so",
+       {"--headless", "--record", dir_ + "/show.mp4"},
+       {},
+       2,
+       {"show.mp4", "loader-mp4.so", "built for another loader"},
+       true},
   };
   for (const Case& c : cases) {
-    if (!c.broken.empty()) {
+    if (c.anotherBuild) {
+      PlantModuleOfAnotherBuild("mp4");
+    } else if (!c.broken.empty()) {
       std::FILE* junk = std::fopen((dir_ + "/bin/" + c.broken).c_str(), "w");
       std::fputs("not a shared object\n", junk);
       std::fclose(junk);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 namespace host {
 
@@ -43,6 +44,12 @@ void* ModuleEntry(const std::string& name, const char* entry, std::string& error
   if (module == nullptr) {
     const char* reason = ::dlerror();
     error = reason != nullptr ? reason : "cannot open " + path;
+    return nullptr;
+  }
+  const auto* interface = static_cast<const char*>(::dlsym(module, "LoaderModuleInterface"));
+  if (interface == nullptr || std::strcmp(interface, LOADER_MODULE_INTERFACE) != 0) {
+    error = path + " was built for another loader (" + (interface != nullptr ? interface : "no interface") +
+            ", this one is " + LOADER_MODULE_INTERFACE + ")";
     return nullptr;
   }
   ::dlerror();
