@@ -98,6 +98,19 @@ std::vector<OptionRow> OptionRows(Options& options) {
        .meaning = "no 4:3 correction, in the window, the recordings and the shots",
        .byDefault = "4:3 like a VGA monitor",
        .flag = &options.squarePixels},
+      {.name = "--scaling",
+       .value = "MODE",
+       .group = Window,
+       .meaning = "sharp: whole multiples, then filtered the rest of the way; integer: whole multiples only, "
+                  "black around; nearest: filled with nearest neighbour; F9 cycles them",
+       .byDefault = "sharp",
+       .windowOnly = true,
+       .parse = [&](const std::string& v) -> std::string {
+         std::optional<Scaling> scaling = ParseScaling(v);
+         if (!scaling) return "bad --scaling value " + Quoted(v) + ": expected sharp, integer or nearest";
+         options.scaling = *scaling;
+         return "";
+       }},
       {.name = "--screenshot-dir",
        .value = "DIR",
        .group = Window,

@@ -30,7 +30,7 @@ bool SoftwareRasteriser(SDL_Renderer* renderer) {
 
 }  // namespace
 
-std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window, bool squarePixels) {
+std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window) {
   if (!MayHaveGpuRendering(window)) return nullptr;
   SDL_Renderer* renderer = SDL_CreateRenderer(
       window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -39,7 +39,7 @@ std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window, bool squa
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
-  return std::unique_ptr<GpuPresenter>(new GpuPresenter(renderer, squarePixels));
+  return std::unique_ptr<GpuPresenter>(new GpuPresenter(renderer));
 }
 
 GpuPresenter::~GpuPresenter() {
@@ -58,18 +58,19 @@ void GpuPresenter::Ensure(Texture& t, int width, int height, int access, bool li
   t.height = height;
 }
 
-void GpuPresenter::Present(const Picture& picture, const OverlayText& overlay) {
+void GpuPresenter::Present(const Picture& picture, const OverlayText& overlay, const View& view) {
   ToRgb32(picture, rgb_);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  Viewport v = FitViewport(width, height, picture.width, picture.height, squarePixels_);
+  Viewport v = FitViewport(width, height, picture.width, picture.height, view.squarePixels, view.scaling);
   Ensure(source_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING, false);
   SDL_UpdateTexture(source_.texture, nullptr, rgb_.data(), picture.width * 4);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_Rect destination{v.x, v.y, v.width, v.height};
-  if (v.Exact(picture.width, picture.height)) {
+  if (!v.blend || v.Exact(picture.width, picture.height)) {
+    // Nearest neighbour all the way, which whole multiples are too.
     SDL_RenderCopy(renderer_, source_.texture, nullptr, &destination);
   } else {
     // Whole multiples first, nearest neighbour; then filtered the rest of the way.

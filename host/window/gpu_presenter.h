@@ -1,5 +1,6 @@
-// The picture drawn by SDL's renderer in two texture passes: whole
-// multiples with nearest neighbour, then filtered the rest of the way.
+// The picture drawn by SDL's renderer: sharp in two texture passes, whole
+// multiples with nearest neighbour then filtered the rest of the way;
+// integer and nearest in one, with nearest neighbour.
 #pragma once
 
 #include <memory>
@@ -18,15 +19,14 @@ class GpuPresenter : public Presenter {
   // Nothing when the window has no renderer that draws on a GPU: a software
   // rasteriser such as Mesa's llvmpipe would cost far more than the
   // window's own surface.
-  static std::unique_ptr<GpuPresenter> Create(SDL_Window* window, bool squarePixels);
+  static std::unique_ptr<GpuPresenter> Create(SDL_Window* window);
   ~GpuPresenter() override;
 
-  void Present(const Picture& picture, const OverlayText& overlay) override;
+  void Present(const Picture& picture, const OverlayText& overlay, const View& view) override;
   const char* Name() const override { return "GPU renderer"; }
 
  private:
-  GpuPresenter(SDL_Renderer* renderer, bool squarePixels)
-      : renderer_(renderer), squarePixels_(squarePixels) {}
+  explicit GpuPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
@@ -34,7 +34,6 @@ class GpuPresenter : public Presenter {
   void Ensure(Texture& texture, int width, int height, int access, bool linear);
 
   SDL_Renderer* renderer_;
-  bool squarePixels_;
   Texture source_, prescaled_, overlay_;
   std::vector<uint32_t> rgb_;
 };

@@ -71,19 +71,19 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
         "loader: --scale %d makes a window of %d x %d, larger than the screen's %d x %d; using --scale %d\n",
         options.scale, wanted.width, wanted.height, usable.w, usable.h, scale);
   }
-  squarePixels_ = options.squarePixels;
+  view_ = View{options.scaling, options.squarePixels};
   width_ = size.width;
   height_ = size.height;
   fullscreen_ = options.fullscreen;
   if (!Create(error)) return false;
-  presenter_ = GpuPresenter::Create(window_, options.squarePixels);
+  presenter_ = GpuPresenter::Create(window_);
   if (presenter_ != nullptr) return true;
   // Start again on a window that never had a renderer, drawn through its
   // surface without OpenGL.
   Destroy();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!Create(error)) return false;
-  presenter_ = SurfacePresenter::Create(window_, options.squarePixels, error);
+  presenter_ = SurfacePresenter::Create(window_, error);
   return presenter_ != nullptr;
 }
 
@@ -95,7 +95,7 @@ bool SdlWindow::Create(std::string& error) {
     return false;
   }
   // Smaller than the picture at scale 1, it would be too small to see.
-  Shape smallest = ScaledWindow(1, squarePixels_);
+  Shape smallest = ScaledWindow(1, view_.squarePixels);
   SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
   ShowTitle();
   SDL_Surface* icon =
@@ -123,15 +123,42 @@ void SdlWindow::SetNotice(const std::string& notice) {
 }
 
 void SdlWindow::FlashNotice(const std::string& notice) {
+  // A notice of another kind takes the place of a view change's message.
+  viewMessage_.clear();
   flashed_ = notice;
   flashedUntil_ = Clock::now() + FlashTime;
   ShowTitle();
 }
 
-void SdlWindow::ExpireNotice(Clock::time_point now) {
-  if (flashed_.empty() || now < flashedUntil_) return;
+bool SdlWindow::ExpireNotice(Clock::time_point now) {
+  if (flashed_.empty() || now < flashedUntil_) return false;
   flashed_.clear();
   ShowTitle();
+  bool overlaid = !viewMessage_.empty();
+  viewMessage_.clear();
+  return overlaid;
+}
+
+void SdlWindow::Present(const Picture& picture, const OverlayText& overlay) {
+  if (viewMessage_.empty()) return presenter_->Present(picture, overlay, view_);
+  OverlayText lines = overlay;
+  lines.push_back(viewMessage_);
+  presenter_->Present(picture, lines, view_);
+}
+
+void SdlWindow::CycleScaling() {
+  view_.scaling = NextScaling(view_.scaling);
+  FlashView(std::string("Scaling: ") + ScalingName(view_.scaling));
+}
+
+void SdlWindow::ToggleSquarePixels() {
+  view_.squarePixels = !view_.squarePixels;
+  FlashView(view_.squarePixels ? "Pixels: square" : "Pixels: 4:3");
+}
+
+void SdlWindow::FlashView(const std::string& message) {
+  FlashNotice(message);
+  viewMessage_ = message;
 }
 
 void SdlWindow::ShowTitle() {

@@ -11,7 +11,7 @@ namespace host {
 
 void WindowEvents::WaitUntil(Clock::time_point until) {
   auto now = Clock::now();
-  window_.ExpireNotice(now);
+  if (window_.ExpireNotice(now)) redraw_ = true;
   int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
@@ -36,8 +36,17 @@ void WindowEvents::Handle(const SDL_Event& e) {
   bool control = (sym.mod & KMOD_CTRL) != 0;
   if (sym.sym == SDLK_F11 || (alt && sym.sym == SDLK_RETURN)) {
     window_.ToggleFullscreen();
+  } else if (sym.sym == SDLK_F9 || sym.sym == SDLK_F10) {
+    if (sym.sym == SDLK_F9) {
+      window_.CycleScaling();
+    } else {
+      window_.ToggleSquarePixels();
+    }
+    window_.Invalidate();
+    redraw_ = true;
   } else if (sym.sym == SDLK_F12) {
     SaveScreenshot();
+    redraw_ = true;  // a view change's message, if one stood, is gone
   } else if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) {
     // Ctrl+Break, or Ctrl+C standing in for it. The first is the program's,
     // which ends at its next key taken or line written, as on DOS; a second

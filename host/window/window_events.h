@@ -1,6 +1,6 @@
 // The window's events as the window player takes them: the keys it keeps
-// for itself (full screen, screenshots, the break, the pause and the moves
-// of a paused show) and the rest, which go to the show while it plays and
+// for itself (full screen, the view's scaling and pixel shape, screenshots,
+// the break, the pause and the moves of a paused show) and the rest, which go to the show while it plays and
 // end the closing screen after.
 #pragma once
 

@@ -23,6 +23,10 @@
   const closingText = document.getElementById('closing-text');
 
   const display = new ScreenCanvas(screen, document.getElementById('display'));
+  // The view is the page's own: its scaling from the address, and 4:3 or
+  // square pixels turned from what the program was asked for by F10.
+  const scaling = address.get('scaling') ?? 'sharp';
+  let squareTurned = false;
   const clock = new FrameClock();
   const shareButton = document.getElementById('share');
   const controls = new RunControls({
@@ -46,6 +50,33 @@
       if (address.has(name)) list.push('--' + name);
     }
     return list;
+  }
+
+  // A view key's change, said in the status line for a moment; what stood
+  // there before comes back unless something else was said since.
+  const ViewSaidFor = 2500;  // milliseconds
+  let viewSaid = null;
+
+  function sayView(line) {
+    const before = viewSaid !== null ? viewSaid.before : status.textContent;
+    clearTimeout(viewSaid?.timer);
+    status.textContent = line;
+    viewSaid = {before, timer: setTimeout(() => {
+      if (status.textContent === line) status.textContent = before;
+      viewSaid = null;
+    }, ViewSaidFor)};
+  }
+
+  // F9 the next scaling, F10 4:3 or square pixels: the page's, never the show's.
+  function viewKey(code) {
+    if (code === 'F9') {
+      display.setScaling(Scalings[(Scalings.indexOf(display.scaling) + 1) % Scalings.length]);
+      sayView('Scaling: ' + display.scaling);
+    } else {
+      squareTurned = !squareTurned;
+      display.show(display.image.data, display.image.width, display.image.height, null, !display.squarePixels);
+      sayView(display.squarePixels ? 'Pixels: square' : 'Pixels: 4:3');
+    }
   }
 
   function fail(line) {
@@ -75,6 +106,11 @@
     if (event.altKey && event.code === 'Enter') {
       event.preventDefault();
       toggleFullscreen();
+      return;
+    }
+    if ((event.code === 'F9' || event.code === 'F10') && display.image !== null && state.phase !== 'error') {
+      event.preventDefault();
+      viewKey(event.code);
       return;
     }
     if (state.phase !== 'playing' || BrowserKeys.has(event.code) || event.metaKey) return;
@@ -152,7 +188,8 @@
   });
 
   window.loaderPage = {
-    showPicture: (rgba, width, height, changed, square) => display.show(rgba, width, height, changed, square),
+    showPicture: (rgba, width, height, changed, square) =>
+      display.show(rgba, width, height, changed, square !== squareTurned),
     usePacing(vga) {
       clock.vga = vga;
       state.phase = 'playing';
@@ -213,6 +250,11 @@
   };
 
   counter.hidden = !debug;
+  if (!Scalings.includes(scaling)) {
+    fail(`loader: bad scaling value '${scaling}': expected sharp, integer or nearest`);
+    return;
+  }
+  display.setScaling(scaling);
   // Keys reach the show from the start; the ring waits for the keyboard.
   screen.focus({focusVisible: false});
 
