@@ -78,6 +78,9 @@ TEST(Options, RefusesBadValuesNamingThem) {
       {{"--shot", "7:"}, "7:"},
       {{"--trace"}, "--trace"},
       {{"--headless=yes"}, "--headless=yes"},
+      {{"--scaling", "Sharp"}, "'Sharp'"},
+      {{"--scaling", ""}, "''"},
+      {{"--record-format", "avi"}, "'avi'"},
       // Seconds are digits with an optional fraction, as every other number.
       {{"--linger", "+5"}, "+5"},
       {{"--linger", " 5"}, " 5"},
@@ -129,9 +132,10 @@ TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
 // --hold is by a headless run; --square-pixels, which also shapes the
 // recordings, and --hold in the terminal are taken.
 TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
-  const std::vector<std::string> windowOnly[] = {{"--scale", "3"},     {"--fullscreen"},
-                                                 {"--pacing", "host"}, {"--pacing=vga"},
-                                                 {"--linger", "0"},    {"--screenshot-dir", "shots"}};
+  const std::vector<std::string> windowOnly[] = {{"--scale", "3"},         {"--fullscreen"},
+                                                 {"--pacing", "host"},     {"--pacing=vga"},
+                                                 {"--linger", "0"},        {"--screenshot-dir", "shots"},
+                                                 {"--scaling", "integer"}, {"--record-format", "gif"}};
   for (const auto& option : windowOnly) {
     std::string name = option[0].substr(0, option[0].find('='));
     for (const char* frontEnd : {"--headless", "--terminal"}) {
@@ -311,5 +315,7 @@ TEST(Options, TheBashCompletionOffersEveryOptionAndNoOther) {
   }
   EXPECT_EQ(complete("--headless --rec"), record);
   EXPECT_EQ(complete("--pacing ''"), (std::vector<std::string>{"host", "vga"}));
+  EXPECT_EQ(complete("--scaling ''"), (std::vector<std::string>{"integer", "nearest", "sharp"}));
+  EXPECT_EQ(complete("--record-format ''"), (std::vector<std::string>{"gif", "mp4", "png"}));
   EXPECT_EQ(complete("--clock ''"), std::vector<std::string>{}) << "a time of the user's own";
 }

@@ -130,6 +130,36 @@ TEST_F(WindowPlayer, F9CyclesTheScalingsAndF10ThePixelShape) {
   EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
+// The software surface (all that Xvfb offers) has no GPU for the look:
+// it says so in one line, when asked by --look and by F8, and plays plain.
+TEST_F(WindowPlayer, TheSoftwareSurfaceSaysTheLookNeedsAGpuAndPlaysPlain) {
+  host::Picture picture;
+  ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
+  RunningLoader loader;
+  Window window = StartHolding(loader, 101, {"--scale", "2", "--look", "crt"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  const std::string line = "loader: the CRT look needs a GPU; the window's software surface plays plain\n";
+  auto count = [&] {
+    std::string err = loader.Err();
+    size_t n = 0;
+    for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(), 1u) << loader.Err();
+  int width = 0, height = 0;
+  ::usleep(100000);
+  std::vector<uint32_t> shown = display.Grab(window, width, height);
+  EXPECT_EQ(Differences(shown, Expected(picture, width, height, false)), 0u);
+  display.PressKey(window, XK_F8);
+  EXPECT_TRUE(display.WaitForTitle(window, "Look: plain", 2000)) << display.Title(window);
+  display.PressKey(window, XK_F8);
+  EXPECT_TRUE(display.WaitForTitle(window, "needs a GPU", 2000)) << display.Title(window);
+  EXPECT_EQ(count(), 2u) << loader.Err();
+  EXPECT_EQ(WaitToShow(display, window, Expected(picture, width, height, false)), 0u);
+  display.Close(window);
+  EXPECT_EQ(loader.Wait().exitCode, 255);
+}
+
 // The view's keys are the window's own: a run with them pressed is the
 // keyless run.
 TEST_F(WindowPlayer, TheViewsKeysNeverReachTheShow) {
@@ -139,7 +169,7 @@ TEST_F(WindowPlayer, TheViewsKeysNeverReachTheShow) {
   Window window = StartShowing(
       loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace", dir + "/window.trace"});
   ASSERT_NE(window, 0u) << loader.Err();
-  for (KeySym key : {XK_F9, XK_F10, XK_F9, XK_F9, XK_F10}) {
+  for (KeySym key : {XK_F9, XK_F10, XK_F8, XK_F9, XK_F9, XK_F10, XK_F8}) {
     ::usleep(300000);
     display.PressKey(window, key);
   }

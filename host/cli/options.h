@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/picture/viewport.h"
+#include "host/record/record_name.h"
 #include "host/session/key_script.h"
 #include "vpc/time_of_day.h"
 
@@ -28,7 +29,10 @@ struct Options {
   bool fullscreen = false;
   bool squarePixels = false;
   Scaling scaling = Scaling::Sharp;
-  std::string screenshotDir;  // empty: the pictures folder
+  Look look = Look::Plain;
+  bool recordLook = false;                              // MP4 recordings and F12 with the look too
+  std::string screenshotDir;                            // empty: the pictures folder
+  RecordFormat windowRecordFormat = RecordFormat::Mp4;  // Ctrl+F12's
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none

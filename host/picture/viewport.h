@@ -32,10 +32,14 @@ struct Viewport {
   }
 };
 
+// Plain, or with the CRT look drawn over it (crt_look.h).
+enum class Look { Plain, Crt };
+
 // How the window shows the picture; its keys change it while the show plays.
 struct View {
   Scaling scaling = Scaling::Sharp;
   bool squarePixels = false;
+  Look look = Look::Plain;
   bool operator==(const View&) const = default;
 };
 

@@ -7,6 +7,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "host/picture/view_image.h"
+
 namespace host {
 
 std::string AvError(int code) {
@@ -53,22 +55,44 @@ bool H264Encoder::Open(int threads, bool globalHeader, std::string& error) {
   return true;
 }
 
+namespace {
+
+// A colour as Y, Cb, Cr (BT.601, studio range), packed as a pixel.
+uint32_t PackedYuv(int r, int g, int b) {
+  uint32_t luma = static_cast<uint32_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+  uint32_t cb = static_cast<uint32_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+  uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+  return luma << 16 | cb << 8 | cr;
+}
+
+}  // namespace
+
 bool H264Encoder::Encode(const Picture& picture, int64_t pts, const PacketSink& sink, std::string& error) {
   // Each palette entry once to Y, Cb, Cr (BT.601, studio range), packed
   // like a pixel so that the sharp scaler blends the three channels just
   // as it would blend red, green and blue.
   uint32_t yuv[256] = {};
   for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
-    int r = picture.palette[i * 3], g = picture.palette[i * 3 + 1], b = picture.palette[i * 3 + 2];
-    uint32_t luma = static_cast<uint32_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
-    uint32_t cb = static_cast<uint32_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-    uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-    yuv[i] = luma << 16 | cb << 8 | cr;
+    yuv[i] = PackedYuv(picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
   }
   // The encoder has copied the last frame in; should it still hold the
   // planes, they are copied, so that they keep the rows that did not change.
   int code = av_frame_make_writable(frame_);
   if (code < 0) return Fail(AvError(code), error);
+  if (options_.crtLook) {
+    // The look spreads across rows: the whole frame, drawn in colour as the
+    // window draws it, then each pixel to Y, Cb, Cr.
+    View view{Scaling::Sharp, options_.squarePixels, Look::Crt};
+    std::vector<uint32_t> rgb = ViewImage(picture, size_.width, size_.height, view);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      packed_[i] = PackedYuv(static_cast<int>(rgb[i] >> 16), static_cast<int>(rgb[i] >> 8 & 0xFF),
+                             static_cast<int>(rgb[i] & 0xFF));
+    }
+    ToYuv(0, size_.height);
+    frame_->pts = pts;
+    if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
+    return Drain(sink, error);
+  }
   Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
   bool everything = false;
   if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/picture/crt_look.h"
 #include "host/picture/viewport.h"
 #include "host/window/x11_rendering.h"
 
@@ -43,7 +44,7 @@ std::unique_ptr<GpuPresenter> GpuPresenter::Create(SDL_Window* window) {
 }
 
 GpuPresenter::~GpuPresenter() {
-  for (Texture* t : {&prescaled_, &source_, &overlay_}) {
+  for (Texture* t : {&prescaled_, &source_, &overlay_, &mask_, &bloom_}) {
     if (t->texture != nullptr) SDL_DestroyTexture(t->texture);
   }
   SDL_DestroyRenderer(renderer_);
@@ -81,6 +82,7 @@ void GpuPresenter::Present(const Picture& picture, const OverlayText& overlay, c
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, prescaled_.texture, nullptr, &destination);
   }
+  if (view.look == Look::Crt) DrawCrtLook(picture, v);
   OverlayPixels text = DrawOverlay(overlay, width, height);
   if (text.width > 0 && text.height > 0) {
     Ensure(overlay_, text.width, text.height, SDL_TEXTUREACCESS_STREAMING, false);
@@ -89,6 +91,32 @@ void GpuPresenter::Present(const Picture& picture, const OverlayText& overlay, c
     SDL_RenderCopy(renderer_, overlay_.texture, nullptr, &box);
   }
   SDL_RenderPresent(renderer_);
+}
+
+// The look in two more passes over the picture drawn: the mask multiplied
+// in (made once for each viewport), then the bloom added, the picture at
+// half its size filtered up.
+void GpuPresenter::DrawCrtLook(const Picture& picture, const Viewport& v) {
+  SDL_Rect destination{v.x, v.y, v.width, v.height};
+  if (mask_.texture == nullptr || mask_.width != v.width || mask_.height != v.height ||
+      maskSourceHeight_ != picture.height) {
+    Ensure(mask_, v.width, v.height, SDL_TEXTUREACCESS_STATIC, false);
+    std::vector<uint32_t> mask = CrtMask(v, picture.height);
+    SDL_UpdateTexture(mask_.texture, nullptr, mask.data(), v.width * 4);
+    maskSourceHeight_ = picture.height;
+  }
+  SDL_SetTextureBlendMode(mask_.texture, SDL_BLENDMODE_MOD);
+  SDL_RenderCopy(renderer_, mask_.texture, nullptr, &destination);
+  Ensure(bloom_, std::max(1, picture.width / 2), std::max(1, picture.height / 2), SDL_TEXTUREACCESS_TARGET,
+         true);
+  SDL_SetTextureScaleMode(source_.texture, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(renderer_, bloom_.texture);
+  SDL_RenderCopy(renderer_, source_.texture, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureScaleMode(source_.texture, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(bloom_.texture, SDL_BLENDMODE_ADD);
+  SDL_SetTextureColorMod(bloom_.texture, CrtBloomWeight, CrtBloomWeight, CrtBloomWeight);
+  SDL_RenderCopy(renderer_, bloom_.texture, nullptr, &destination);
 }
 
 }  // namespace host

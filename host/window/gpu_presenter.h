@@ -1,6 +1,11 @@
 // The picture drawn by SDL's renderer: sharp in two texture passes, whole
 // multiples with nearest neighbour then filtered the rest of the way;
-// integer and nearest in one, with nearest neighbour.
+// integer and nearest in one, with nearest neighbour. The CRT look is two
+// more: a mask texture multiplied in and the bloom added, with the
+// renderer's own blend modes rather than a shader, since SDL 2's renderer
+// takes no shaders of ours and a GL context of our own would give up its
+// other back ends (and the same layers make the look in software for the
+// captures, crt_look.h).
 #pragma once
 
 #include <memory>
@@ -24,6 +29,7 @@ class GpuPresenter : public Presenter {
 
   void Present(const Picture& picture, const OverlayText& overlay, const View& view) override;
   const char* Name() const override { return "GPU renderer"; }
+  bool DrawsLooks() const override { return true; }
 
  private:
   explicit GpuPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -32,9 +38,11 @@ class GpuPresenter : public Presenter {
     int width = 0, height = 0;
   };
   void Ensure(Texture& texture, int width, int height, int access, bool linear);
+  void DrawCrtLook(const Picture& picture, const Viewport& viewport);
 
   SDL_Renderer* renderer_;
-  Texture source_, prescaled_, overlay_;
+  Texture source_, prescaled_, overlay_, mask_, bloom_;
+  int maskSourceHeight_ = 0;  // the mask's double scan is the source's
   std::vector<uint32_t> rgb_;
 };
 

@@ -17,6 +17,8 @@ class Presenter {
   // The window's pixels may be lost (a resize): draw everything next time.
   virtual void Invalidate() {}
   virtual const char* Name() const = 0;
+  // Whether it draws the view's look; one that does not draws it plain.
+  virtual bool DrawsLooks() const { return false; }
 };
 
 }  // namespace host

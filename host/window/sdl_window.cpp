@@ -71,7 +71,7 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
         "loader: --scale %d makes a window of %d x %d, larger than the screen's %d x %d; using --scale %d\n",
         options.scale, wanted.width, wanted.height, usable.w, usable.h, scale);
   }
-  view_ = View{options.scaling, options.squarePixels};
+  view_ = View{options.scaling, options.squarePixels, options.look};
   width_ = size.width;
   height_ = size.height;
   fullscreen_ = options.fullscreen;
@@ -84,7 +84,9 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!Create(error)) return false;
   presenter_ = SurfacePresenter::Create(window_, error);
-  return presenter_ != nullptr;
+  if (presenter_ == nullptr) return false;
+  if (view_.look != Look::Plain) SayLookNeedsAGpu();
+  return true;
 }
 
 bool SdlWindow::Create(std::string& error) {
@@ -140,10 +142,33 @@ bool SdlWindow::ExpireNotice(Clock::time_point now) {
 }
 
 void SdlWindow::Present(const Picture& picture, const OverlayText& overlay) {
-  if (viewMessage_.empty()) return presenter_->Present(picture, overlay, view_);
+  if (viewMessage_.empty()) return presenter_->Present(picture, overlay, ShownView());
   OverlayText lines = overlay;
   lines.push_back(viewMessage_);
-  presenter_->Present(picture, lines, view_);
+  presenter_->Present(picture, lines, ShownView());
+}
+
+View SdlWindow::ShownView() const {
+  View shown = view_;
+  if (!presenter_->DrawsLooks()) shown.look = Look::Plain;
+  return shown;
+}
+
+void SdlWindow::ToggleLook() {
+  view_.look = view_.look == Look::Plain ? Look::Crt : Look::Plain;
+  if (view_.look != Look::Plain && !presenter_->DrawsLooks()) return SayLookNeedsAGpu();
+  FlashView(view_.look == Look::Crt ? "Look: CRT" : "Look: plain");
+}
+
+// The software surface has no GPU to draw the look with: it plays plain.
+void SdlWindow::SayLookNeedsAGpu() {
+  const char* line = "the CRT look needs a GPU; the window's software surface plays plain";
+  std::fprintf(stderr, "loader: %s\n", line);
+  FlashNotice(line);
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const {
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
 
 void SdlWindow::CycleScaling() {

@@ -49,7 +49,11 @@ class SdlWindow {
   // it changed to for a few seconds, in the title and over the picture.
   void CycleScaling();
   void ToggleSquarePixels();
-  const View& CurrentView() const { return view_; }
+  void ToggleLook();
+  // The view as drawn: without the look where the presenter cannot draw it.
+  View ShownView() const;
+  // The window's size in pixels, as its picture is drawn.
+  void OutputSize(int& width, int& height) const;
 
  private:
   bool Create(std::string& error);
@@ -57,6 +61,7 @@ class SdlWindow {
   void Destroy();
   void ShowTitle();
   void FlashView(const std::string& message);
+  void SayLookNeedsAGpu();
 
   SDL_Window* window_ = nullptr;
   std::string notice_, flashed_;
