@@ -104,4 +104,47 @@ describe('the page\'s view', {concurrency: true, timeout: 180000}, () => {
       await close();
     }
   });
+
+  test('look=crt draws the double scan\'s lines in WebGL, and F8 turns the look off and on', async () => {
+    const {page, problems, close} = await fixture.open(`?clock=${Clock}&hold=101&look=crt`, Small);
+    try {
+      await waitForState(page, () => window.loaderState.phase === 'holding');
+      assert.equal(await page.evaluate(() => window.loaderState.look), 'crt');
+      assert.equal(await page.isVisible('#crt'), true);
+      assert.equal(await page.isVisible('#display'), false);
+      const painted = await page.locator('#crt').screenshot();
+      // Each row of the picture is two lines: the mean of the second lines is
+      // well under the first's.
+      const means = await page.evaluate(async base64 => {
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), c => c.charCodeAt(0))]));
+        const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d', {willReadFrequently: true});
+        copy.drawImage(bitmap, 0, 0);
+        const {data} = copy.getImageData(0, 0, bitmap.width, bitmap.height);
+        const sums = [0, 0], counts = [0, 0];
+        for (let y = 0; y < bitmap.height; ++y) {
+          const line = Math.floor((2 * y + 1) * 400 / (2 * bitmap.height)) % 2;
+          for (let x = 0; x < bitmap.width; ++x) {
+            const i = (y * bitmap.width + x) * 4;
+            sums[line] += data[i] + data[i + 1] + data[i + 2];
+            ++counts[line];
+          }
+        }
+        return {size: [bitmap.width, bitmap.height], light: sums[0] / counts[0], dark: sums[1] / counts[1]};
+      }, painted.toString('base64'));
+      assert.deepEqual(means.size, [1280, 960]);
+      assert.ok(means.light > 0 && means.dark < means.light * 0.8, JSON.stringify(means));
+      await page.keyboard.press('F8');
+      assert.equal(await page.textContent('#status'), 'Look: plain');
+      assert.equal(await page.isVisible('#display'), true);
+      assert.equal(await page.isVisible('#crt'), false);
+      assert.equal((await canvasDifferences(page, shot(101))).differences, 0, 'plain again: the exact picture');
+      await page.keyboard.press('F8');
+      assert.equal(await page.textContent('#status'), 'Look: CRT');
+      assert.equal(await page.isVisible('#crt'), true);
+      // The screenshot's read of the WebGL canvas makes SwiftShader warn of a stall; nothing else may show.
+      assert.deepEqual(problems.filter(text => !/GL Driver Message.*GPU stall due to ReadPixels/.test(text)), []);
+    } finally {
+      await close();
+    }
+  });
 });

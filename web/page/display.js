@@ -8,7 +8,8 @@
 //    whole multiples across and down whose shape is nearest 4:3 (as the
 //    window's viewport chooses them), black around.
 // Only the part of the picture that changed is put and drawn again, so that
-// the browser has only that part to paint.
+// the browser has only that part to paint. With the CRT look (crt_look.js)
+// the look's WebGL canvas shows the picture instead.
 'use strict';
 
 const Scalings = ['sharp', 'integer', 'nearest'];
@@ -42,6 +43,7 @@ class ScreenCanvas {
     this.image = null;  // the picture as last put, at its own size
     this.squarePixels = false;
     this.scaling = 'sharp';
+    this.look = null;  // a CrtLook drawing the picture instead, when on
     new ResizeObserver(() => this.fit()).observe(screen);
   }
 
@@ -49,6 +51,23 @@ class ScreenCanvas {
   setScaling(scaling) {
     this.scaling = scaling;
     this.fit();
+  }
+
+  // The CRT look on (a CrtLook) or off (null): the look's canvas or the
+  // 2D one shows the picture.
+  setLook(look) {
+    if (this.look !== null) this.look.canvas.hidden = true;
+    this.look = look;
+    this.canvas.hidden = look !== null;
+    if (look !== null) look.canvas.hidden = false;
+    this.fit();
+    if (this.image === null) return;
+    // The 2D canvas was not drawn while the look showed the picture.
+    if (look !== null) {
+      look.draw(this.source);
+    } else {
+      this.draw({x: 0, y: 0, width: this.source.width, height: this.source.height});
+    }
   }
 
   // rgba: the whole picture, 4 bytes a pixel; changed: {x, y, width, height},
@@ -68,7 +87,11 @@ class ScreenCanvas {
     const end = (changed.y + changed.height) * width * 4;
     this.image.data.set(rgba.subarray(start, end), start);
     this.sourceContext.putImageData(this.image, 0, 0, changed.x, changed.y, changed.width, changed.height);
-    this.draw(changed);
+    if (this.look !== null) {
+      this.look.draw(this.source);
+    } else {
+      this.draw(changed);
+    }
   }
 
   draw(part) {
@@ -114,6 +137,11 @@ class ScreenCanvas {
     this.canvas.style.width = shownWidth / ratio + 'px';
     this.canvas.style.height = shownHeight / ratio + 'px';
     this.canvas.style.imageRendering = this.scaling === 'sharp' ? 'auto' : 'pixelated';
+    if (this.look !== null) {
+      this.look.fit({width: shownWidth, height: shownHeight, cssWidth: this.canvas.style.width,
+                     cssHeight: this.canvas.style.height});
+      if (redraw) this.look.draw(this.source);
+    }
     if (resized && redraw) this.draw({x: 0, y: 0, width: this.source.width, height: this.source.height});
   }
 }
