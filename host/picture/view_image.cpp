@@ -12,7 +12,10 @@ std::vector<uint32_t> ViewImage(const Picture& picture, int width, int height, c
   SharpScaler scaler;
   scaler.Configure(picture.width, picture.height, v);
   scaler.Scale(rgb.data(), out.data() + static_cast<size_t>(v.y) * width + v.x, width);
-  if (view.look == Look::Crt) ApplyCrtLook(picture, v, out, width);
+  if (view.look == Look::Crt) {
+    uint32_t* viewport = out.data() + static_cast<size_t>(v.y) * width + v.x;
+    CrtLook().Apply(picture, v, viewport, viewport, width);
+  }
   return out;
 }
 

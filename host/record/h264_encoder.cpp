@@ -7,8 +7,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include "host/picture/view_image.h"
-
 namespace host {
 
 std::string AvError(int code) {
@@ -79,20 +77,7 @@ bool H264Encoder::Encode(const Picture& picture, int64_t pts, const PacketSink& 
   // planes, they are copied, so that they keep the rows that did not change.
   int code = av_frame_make_writable(frame_);
   if (code < 0) return Fail(AvError(code), error);
-  if (options_.crtLook) {
-    // The look spreads across rows: the whole frame, drawn in colour as the
-    // window draws it, then each pixel to Y, Cb, Cr.
-    View view{Scaling::Sharp, options_.squarePixels, Look::Crt};
-    std::vector<uint32_t> rgb = ViewImage(picture, size_.width, size_.height, view);
-    for (size_t i = 0; i < rgb.size(); ++i) {
-      packed_[i] = PackedYuv(static_cast<int>(rgb[i] >> 16), static_cast<int>(rgb[i] >> 8 & 0xFF),
-                             static_cast<int>(rgb[i] & 0xFF));
-    }
-    ToYuv(0, size_.height);
-    frame_->pts = pts;
-    if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
-    return Drain(sink, error);
-  }
+  if (options_.crtLook) return EncodeWithLook(picture, pts, sink, error);
   Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
   bool everything = false;
   if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
@@ -110,6 +95,43 @@ bool H264Encoder::Encode(const Picture& picture, int64_t pts, const PacketSink& 
   } else {
     for (const auto& [first, count] : rows) ToYuv(viewport_.y + first, count);
   }
+  frame_->pts = pts;
+  if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
+  return Drain(sink, error);
+}
+
+// The look spreads across rows and needs colours: the picture scaled in
+// colour (only what changed), the look drawn over it, then each pixel of
+// the viewport to Y, Cb, Cr.
+bool H264Encoder::EncodeWithLook(const Picture& picture, int64_t pts, const PacketSink& sink,
+                                 std::string& error) {
+  const int w = size_.width;
+  Viewport v = FitViewport(w, size_.height, picture.width, picture.height, options_.squarePixels);
+  if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
+    scaler_.Configure(picture.width, picture.height, v);
+    std::fill(packed_.begin(), packed_.end(), PackedYuv(0, 0, 0));
+    scaled_.assign(packed_.size(), 0);
+    lit_.assign(packed_.size(), 0);
+    viewport_ = v;
+  }
+  uint32_t colours[256] = {};
+  for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
+    colours[i] = picture.palette[i * 3] << 16 | picture.palette[i * 3 + 1] << 8 | picture.palette[i * 3 + 2];
+  }
+  const size_t origin = static_cast<size_t>(v.y) * w + v.x;
+  scaler_.Scale(picture.pixels.data(), colours, scaled_.data() + origin, w);
+  look_.Apply(picture, v, scaled_.data() + origin, lit_.data() + origin, w);
+  for (int y = 0; y < v.height; ++y) {
+    const size_t row = origin + static_cast<size_t>(y) * w;
+    for (int x = 0; x < v.width; ++x) {
+      uint32_t p = lit_[row + x];
+      packed_[row + x] =
+          PackedYuv(static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  }
+  int code = av_frame_make_writable(frame_);
+  if (code < 0) return Fail(AvError(code), error);
+  ToYuv(0, size_.height);
   frame_->pts = pts;
   if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
   return Drain(sink, error);
