@@ -78,11 +78,16 @@ TEST(Options, RefusesBadValuesNamingThem) {
       {{"--shot", "7:"}, "7:"},
       {{"--trace"}, "--trace"},
       {{"--headless=yes"}, "--headless takes no value, not 'yes'"},
-      // What shapes a recording, without that recording.
-      {{"--record-scale", "2"}, "--record-scale needs --record"},
-      {{"--crf", "20", "--record", "x.gif"}, "--crf needs an MP4 recording"},
-      {{"--crf", "20"}, "--crf needs an MP4 recording"},
+      // What shapes a recording, without that recording: neither --record's
+      // nor the window's.
+      {{"--headless", "--record-scale", "2"}, "--record-scale needs --record"},
+      {{"--terminal", "--crf", "20", "--record", "x.gif"}, "--crf needs an MP4 recording"},
+      {{"--headless", "--crf", "20"}, "--crf needs an MP4 recording"},
+      {{"--crf", "20", "--record-format", "gif"}, "--crf needs an MP4 recording"},
       {{"--hold", "5", "--headless"}, "--hold needs the window or the terminal"},
+      {{"--scaling", "Sharp"}, "'Sharp'"},
+      {{"--scaling", ""}, "''"},
+      {{"--record-format", "avi"}, "'avi'"},
       // Seconds are digits with an optional fraction, as every other number.
       {{"--linger", "+5"}, "+5"},
       {{"--linger", " 5"}, " 5"},
@@ -141,9 +146,10 @@ TEST(Options, ARecordingsFormatFollowsItsEndingInAnyCase) {
 // --hold is by a headless run; --square-pixels, which also shapes the
 // recordings, and --hold in the terminal are taken.
 TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
-  const std::vector<std::string> windowOnly[] = {{"--scale", "3"},     {"--fullscreen"},
-                                                 {"--pacing", "host"}, {"--pacing=vga"},
-                                                 {"--linger", "0"},    {"--screenshot-dir", "shots"}};
+  const std::vector<std::string> windowOnly[] = {{"--scale", "3"},         {"--fullscreen"},
+                                                 {"--pacing", "host"},     {"--pacing=vga"},
+                                                 {"--linger", "0"},        {"--screenshot-dir", "shots"},
+                                                 {"--scaling", "integer"}, {"--record-format", "gif"}};
   for (const auto& option : windowOnly) {
     std::string name = option[0].substr(0, option[0].find('='));
     for (const char* frontEnd : {"--headless", "--terminal"}) {
@@ -157,9 +163,16 @@ TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
     EXPECT_EQ(windowed.error, "") << name;
     EXPECT_EQ(windowed.options.windowOnlyOption, name);
   }
-  EXPECT_EQ(Parse({"--headless", "--hold", "5"}).error, "--hold needs the window or the terminal, not --headless");
+  EXPECT_EQ(Parse({"--headless", "--hold", "5"}).error,
+            "--hold needs the window or the terminal, not --headless");
   const std::vector<std::string> taken[] = {
-      {"--headless", "--square-pixels"}, {"--terminal", "--square-pixels"}, {"--terminal", "--hold", "5"}};
+      {"--headless", "--square-pixels"},
+      {"--terminal", "--square-pixels"},
+      {"--terminal", "--hold", "5"},
+      // What shapes a recording, with one to shape: the window's Ctrl+F12 or --record's.
+      {"--crf", "20"},
+      {"--record-scale", "3"},
+      {"--headless", "--crf", "20", "--record", "x.MP4"}};
   for (const auto& arguments : taken) {
     auto parsed = Parse(arguments);
     EXPECT_EQ(parsed.error, "") << arguments[1];
@@ -323,5 +336,7 @@ TEST(Options, TheBashCompletionOffersEveryOptionAndNoOther) {
   }
   EXPECT_EQ(complete("--headless --rec"), record);
   EXPECT_EQ(complete("--pacing ''"), (std::vector<std::string>{"host", "vga"}));
+  EXPECT_EQ(complete("--scaling ''"), (std::vector<std::string>{"integer", "nearest", "sharp"}));
+  EXPECT_EQ(complete("--record-format ''"), (std::vector<std::string>{"gif", "mp4", "png"}));
   EXPECT_EQ(complete("--clock ''"), std::vector<std::string>{}) << "a time of the user's own";
 }

@@ -235,6 +235,72 @@ TEST_F(Recording, Mp4HasEveryImageAtSeventyFramesASecond) {
   avformat_close_input(&format);
 }
 
+// The luma plane of one frame of an MP4 (counted from 0); empty when it
+// cannot be decoded.
+std::vector<uint8_t> LumaOfFrame(const std::string& path, int64_t wanted, int& width, int& height) {
+  std::vector<uint8_t> luma;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return luma;
+  avformat_find_stream_info(format, nullptr);
+  AVStream* stream = format->streams[0];
+  width = stream->codecpar->width;
+  height = stream->codecpar->height;
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext* codec = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(codec, stream->codecpar);
+  avcodec_open2(codec, decoder, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  int64_t decoded = 0;
+  auto take = [&] {
+    while (avcodec_receive_frame(codec, frame) == 0) {
+      if (decoded++ != wanted) continue;
+      for (int row = 0; row < height; ++row)
+        luma.insert(luma.end(), frame->data[0] + row * frame->linesize[0],
+                    frame->data[0] + row * frame->linesize[0] + width);
+    }
+  };
+  while (luma.empty() && av_read_frame(format, packet) >= 0) {
+    avcodec_send_packet(codec, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  return luma;
+}
+
+// --record-look: the MP4's frames have the CRT look, each row's second line
+// of the double scan darker than its first, where the plain one's are alike.
+TEST_F(Recording, Mp4WithTheLookDarkensTheSecondLineOfEachRow) {
+  for (bool look : {false, true}) {
+    SCOPED_TRACE(look ? "--record-look" : "plain");
+    std::string path = *dir + (look ? "/look.mp4" : "/plain.mp4");
+    std::vector<std::string> arguments = {"--headless", "--clock",        Clock, "--record",
+                                          path,         "--record-scale", "2"};
+    if (look) arguments.push_back("--record-look");
+    auto run = RunLoader(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> luma = LumaOfFrame(path, 700, width, height);
+    ASSERT_EQ(luma.size(), 640u * 480u);
+    // 480 rows for the 400 lines: the line under each row's centre.
+    double sums[2] = {}, counts[2] = {};
+    for (int y = 0; y < height; ++y) {
+      int line = static_cast<int>((2 * y + 1) * 400 / (2 * height)) % 2;
+      for (int x = 0; x < width; ++x) sums[line] += luma[static_cast<size_t>(y) * width + x], ++counts[line];
+    }
+    double light = sums[0] / counts[0], dark = sums[1] / counts[1];
+    if (look) {
+      EXPECT_LT(dark - 16, (light - 16) * 0.85) << light << " " << dark;
+    } else {
+      EXPECT_NEAR(dark, light, 3) << "alike without the look";
+    }
+  }
+}
+
 TEST(RecordingFaults, AreFoundBeforeTheShowOrEndItCleanly) {
   std::string dir = TempDir();
   struct Case {

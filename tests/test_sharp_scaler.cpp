@@ -162,4 +162,29 @@ TEST(SharpScaler, WholeMultiplesGiveEveryPixelTheSameBlock) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// Nearest neighbour all the way: each output pixel is the source pixel
+// under its centre, with no blend, whatever the multiples.
+TEST(SharpScaler, NearestTakesThePixelUnderEachCentre) {
+  std::vector<uint32_t> source(320 * 200);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  for (Size window : {Size{1000, 750}, Size{1280, 960}, Size{700, 437}}) {
+    SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+    const host::Viewport v =
+        host::FitViewport(window.width, window.height, 320, 200, false, host::Scaling::Nearest);
+    std::vector<uint32_t> out(static_cast<size_t>(v.width) * v.height, 0);
+    host::SharpScaler scaler;
+    scaler.Configure(320, 200, v);
+    scaler.Scale(source.data(), out.data(), v.width);
+    size_t wrong = 0;
+    for (int y = 0; y < v.height; ++y) {
+      int sy = static_cast<int>((y + 0.5) * 200 / v.height);
+      for (int x = 0; x < v.width; ++x) {
+        int sx = static_cast<int>((x + 0.5) * 320 / v.width);
+        wrong += out[static_cast<size_t>(y) * v.width + x] != source[static_cast<size_t>(sy) * 320 + sx];
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 }  // namespace

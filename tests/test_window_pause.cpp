@@ -11,6 +11,7 @@ namespace {
 using testing_support::Differences;
 using testing_support::Expected;
 using testing_support::HeadlessShot;
+using testing_support::HeadlessTrace;
 using testing_support::ReadFile;
 using testing_support::RunLoader;
 using testing_support::RunningLoader;
@@ -49,14 +50,6 @@ size_t WaitUntilPausedAt(const testing_support::VirtualDisplay& display, Window 
     differences = Differences(display.Grab(window, width, height), expected);
   }
   return differences;
-}
-
-std::string HeadlessTrace(const std::vector<std::string>& options) {
-  std::string path = TempDir() + "/headless.trace";
-  std::vector<std::string> arguments = {"--headless", "--trace", path};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  EXPECT_EQ(RunLoader(arguments).exitCode, 0);
-  return ReadFile(path);
 }
 
 // Paused, each move shows the image it goes to, the overlay over it; a

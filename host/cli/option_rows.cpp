@@ -98,6 +98,19 @@ std::vector<OptionRow> OptionRows(Options& options) {
        .meaning = "no 4:3 correction, in the window, the recordings and the shots",
        .byDefault = "4:3 like a VGA monitor",
        .flag = &options.squarePixels},
+      {.name = "--scaling",
+       .value = "MODE",
+       .group = Window,
+       .meaning = "sharp: whole multiples, then filtered the rest of the way; integer: whole multiples only, "
+                  "black around; nearest: filled with nearest neighbour; F9 cycles them",
+       .byDefault = "sharp",
+       .windowOnly = true,
+       .parse = [&](const std::string& v) -> std::string {
+         std::optional<Scaling> scaling = ParseScaling(v);
+         if (!scaling) return "bad --scaling value " + Quoted(v) + ": expected sharp, integer or nearest";
+         options.scaling = *scaling;
+         return "";
+       }},
       {.name = "--screenshot-dir",
        .value = "DIR",
        .group = Window,
@@ -107,6 +120,47 @@ std::vector<OptionRow> OptionRows(Options& options) {
        .parse = [&](const std::string& v) -> std::string {
          if (v.empty()) return "bad --screenshot-dir value '': expected a folder";
          options.screenshotDir = v;
+         return "";
+       }},
+      {.name = "--look",
+       .value = "plain|crt",
+       .group = Window,
+       .meaning = "crt: scanlines of the 400-line double scan, an aperture mask and a little bloom, drawn by "
+                  "the GPU; F8 turns it on and off",
+       .byDefault = "plain",
+       .windowOnly = true,
+       .parse = [&](const std::string& v) -> std::string {
+         if (v == "plain") {
+           options.look = Look::Plain;
+         } else if (v == "crt") {
+           options.look = Look::Crt;
+         } else {
+           return "bad --look value " + Quoted(v) + ": expected plain or crt";
+         }
+         return "";
+       }},
+      {.name = "--record-look",
+       .group = Window,
+       .meaning = "MP4 recordings (--record and Ctrl+F12's) and F12 take the window's look; F12 then saves "
+                  "the view at the MP4's size",
+       .byDefault = "exact images",
+       .flag = &options.recordLook},
+      {.name = "--record-format",
+       .value = "FORMAT",
+       .group = Window,
+       .meaning = "what Ctrl+F12 records into the screenshot folder: mp4, gif or png (a PNG sequence)",
+       .byDefault = "mp4",
+       .windowOnly = true,
+       .parse = [&](const std::string& v) -> std::string {
+         if (v == "mp4") {
+           options.windowRecordFormat = RecordFormat::Mp4;
+         } else if (v == "gif") {
+           options.windowRecordFormat = RecordFormat::Gif;
+         } else if (v == "png") {
+           options.windowRecordFormat = RecordFormat::PngSequence;
+         } else {
+           return "bad --record-format value " + Quoted(v) + ": expected mp4, gif or png";
+         }
          return "";
        }},
       {.name = "--trace",
@@ -321,6 +375,9 @@ std::string UsageText() {
          "Ctrl+Break or Ctrl+C breaks the program.\n"
          "Pause pauses the show and plays on; paused, Right and Left step one image,\n"
          "Page Down and Page Up one second, Home and End go to the first and last image.\n"
+         "F8 turns the CRT look on and off, F9 cycles the scalings, F10 turns 4:3 or\n"
+         "square pixels; Shift+F12 saves the view as shown, Ctrl+F12 starts and stops\n"
+         "a recording into the screenshot folder.\n"
          "\n"
          "Exit status: the program's own (0; 203 when its memory runs out; 255 after\n"
          "Ctrl-Break or a closed window); 2 for a bad option; 1 when a run fails.\n";

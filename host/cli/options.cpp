@@ -141,11 +141,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   }
   if (options.headless && options.holdImage != 0)
     return fail("--hold needs the window or the terminal, not --headless");
-  // What shapes a recording is refused without the recording it shapes.
-  if (given.count("--record-scale") != 0 && options.recordPath.empty())
-    return fail("--record-scale needs --record");
-  if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath))
-    return fail("--crf needs an MP4 recording (--record NAME.mp4)");
+  // What shapes a recording is refused without the recording it shapes:
+  // --record's, or the window's on Ctrl+F12.
+  const bool window = !options.headless && !options.terminal;
+  if (given.count("--record-scale") != 0 && options.recordPath.empty() && !window)
+    return fail("--record-scale needs --record, or the window's Ctrl+F12");
+  if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath) &&
+      !(window && options.windowRecordFormat == RecordFormat::Mp4))
+    return fail("--crf needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
   // One rule for what a run cannot do: refused, never silently ignored.
   if (!options.windowOnlyOption.empty() && (options.headless || options.terminal)) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/picture/viewport.h"
+#include "host/record/record_name.h"
 #include "host/session/key_script.h"
 #include "vpc/time_of_day.h"
 
@@ -26,12 +28,17 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;
   bool squarePixels = false;
-  std::string screenshotDir;  // empty: the pictures folder
+  Scaling scaling = Scaling::Sharp;
+  Look look = Look::Plain;
+  bool recordLook = false;                              // MP4 recordings and F12 with the look too
+  std::string screenshotDir;                            // empty: the pictures folder
+  RecordFormat windowRecordFormat = RecordFormat::Mp4;  // Ctrl+F12's
   Pacing pacing = Pacing::Vga;
   std::optional<double> lingerSeconds;  // after the end; none: until a key
   uint32_t holdImage = 0;               // 0: none
   // The first option given that only the window uses (--scale,
-  // --fullscreen, --pacing, --linger, --screenshot-dir), as it was named:
+  // --fullscreen, --scaling, --pacing, --linger, --screenshot-dir, ...), as
+  // it was named:
   // a run without the window refuses it.
   std::string windowOnlyOption;
   // Recording.

@@ -19,8 +19,11 @@ void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // Kept apart from WriteScreenPng so that no object with a destructor lives
 // in the frame that longjmp leaves.
+// An empty palette makes it 8-bit RGB, three bytes a pixel.
 bool Encode(std::FILE* stream, int width, int height, const uint8_t* pixels,
             const std::vector<uint8_t>& palette8, const PngOptions& options) {
+  const bool rgb = palette8.empty();
+  const size_t rowBytes = static_cast<size_t>(width) * (rgb ? 3 : 1);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -30,8 +33,8 @@ bool Encode(std::FILE* stream, int width, int height, const uint8_t* pixels,
   }
   png_init_io(png, stream);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[256];
   int entries = static_cast<int>(palette8.size() / 3);
   for (int i = 0; i < entries; ++i) {
@@ -39,17 +42,28 @@ bool Encode(std::FILE* stream, int width, int height, const uint8_t* pixels,
     palette[i].green = palette8[i * 3 + 1];
     palette[i].blue = palette8[i * 3 + 2];
   }
-  png_set_PLTE(png, info, palette, entries);
+  if (!rgb) png_set_PLTE(png, info, palette, entries);
   if (options.aspectX != 0 && options.aspectY != 0) {
     png_set_pHYs(png, info, options.aspectX, options.aspectY, PNG_RESOLUTION_UNKNOWN);
   }
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width));
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes));
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, const uint8_t* pixels,
+              const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options) {
+  AtomicFile file(path);
+  if (!file.Open(error)) return false;
+  if (!Encode(file.Stream(), width, height, pixels, palette, options)) {
+    error = "cannot write " + path + ": PNG encoding failed";
+    return false;
+  }
+  return file.Commit(error);
 }
 
 // Fills image from an opened file; false on any libpng error or an image
@@ -118,13 +132,18 @@ bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::D
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options) {
-  AtomicFile file(path);
-  if (!file.Open(error)) return false;
-  if (!Encode(file.Stream(), width, height, pixels, palette, options)) {
-    error = "cannot write " + path + ": PNG encoding failed";
-    return false;
+  return WritePng(path, width, height, pixels, palette, error, options);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb,
+                 std::string& error) {
+  std::vector<uint8_t> bytes(rgb.size() * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    bytes[i * 3] = static_cast<uint8_t>(rgb[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<uint8_t>(rgb[i]);
   }
-  return file.Commit(error);
+  return WritePng(path, width, height, bytes.data(), {}, error, {});
 }
 
 }  // namespace host

@@ -1,4 +1,5 @@
-// 8-bit indexed PNG images of the screen, with the DAC as their palette.
+// 8-bit indexed PNG images of the screen, with the DAC as their palette, and
+// RGB ones of the window's view.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ struct PngOptions {
 // left under path.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options = {});
+
+// An 8-bit RGB image, from pixels of 0xRRGGBB, as the window shows it.
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb,
+                 std::string& error);
 
 // The 320 x 200 screen with the DAC as its palette.
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,

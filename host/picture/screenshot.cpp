@@ -110,27 +110,45 @@ std::string ScreenshotStem() {
   return std::string("loader-") + stamp;
 }
 
+std::optional<std::string> ClaimName(const std::string& folder, const std::string& stem,
+                                     const std::string& ending, const std::string& what, std::string& error) {
+  for (int number = 1;; ++number) {
+    std::string path = folder + "/" + stem + (number == 1 ? "" : "-" + std::to_string(number)) + ending;
+    int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim >= 0) {
+      ::close(claim);
+      return path;
+    }
+    if (errno != EEXIST || number == 9999) {
+      error = "cannot save " + what + " as " + Printable(path) + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+  }
+}
+
 std::optional<std::string> SaveScreenshot(const Picture& picture, const std::string& folder,
                                           const std::string& stem, std::string& error) {
   // The name is claimed first, empty, by a create that fails when the name
   // exists; the PNG is then written beside it and renamed onto that claim,
   // so that it appears complete under a name no one else has.
-  std::string path;
-  for (int number = 1;; ++number) {
-    path = folder + "/" + stem + (number == 1 ? "" : "-" + std::to_string(number)) + ".png";
-    int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (claim >= 0) {
-      ::close(claim);
-      break;
-    }
-    if (errno != EEXIST || number == 9999) {
-      error = "cannot save a screenshot as " + Printable(path) + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
-  }
-  if (!WriteIndexedPng(path, picture.width, picture.height, picture.pixels.data(), picture.palette, error,
+  std::optional<std::string> path = ClaimName(folder, stem, ".png", "a screenshot", error);
+  if (!path) return std::nullopt;
+  if (!WriteIndexedPng(*path, picture.width, picture.height, picture.pixels.data(), picture.palette, error,
                        FourByThreeAspect(picture.width, picture.height))) {
-    ::unlink(path.c_str());
+    ::unlink(path->c_str());
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<std::string> SaveViewShot(const std::vector<uint32_t>& rgb, int width, int height,
+                                        const std::string& folder, const std::string& stem,
+                                        const std::string& ending, const std::string& what,
+                                        std::string& error) {
+  std::optional<std::string> path = ClaimName(folder, stem, ending, what, error);
+  if (!path) return std::nullopt;
+  if (!WriteRgbPng(*path, width, height, rgb, error)) {
+    ::unlink(path->c_str());
     return std::nullopt;
   }
   return path;

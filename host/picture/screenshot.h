@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/picture/display_picture.h"
 #include "host/picture/png_file.h"
@@ -32,11 +33,26 @@ bool CanSaveScreenshotsIn(const std::string& folder, std::string& error);
 // its number and ending.
 std::string ScreenshotStem();
 
+// Claims folder/stem + ending, else stem-2 + ending, stem-3 + ending ...,
+// with an exclusive create of an empty file that the caller then writes
+// over (through a rename) or removes: the path, or nothing with the reason
+// ("cannot save <what> as ...").
+std::optional<std::string> ClaimName(const std::string& folder, const std::string& stem,
+                                     const std::string& ending, const std::string& what, std::string& error);
+
 // Saves the picture in folder as stem.png, or as stem-2.png, stem-3.png ...
 // when that name is taken, claiming the name with an exclusive create so
 // that two processes never take one name. The path, or nothing with the
 // reason in error (and nothing left behind).
 std::optional<std::string> SaveScreenshot(const Picture& picture, const std::string& folder,
                                           const std::string& stem, std::string& error);
+
+// A view as shown (Shift+F12's, or F12's with the look), an RGB PNG of its
+// size, saved as stem + ending (or stem-2 + ending ...) in the same way;
+// what names it in an error.
+std::optional<std::string> SaveViewShot(const std::vector<uint32_t>& rgb, int width, int height,
+                                        const std::string& folder, const std::string& stem,
+                                        const std::string& ending, const std::string& what,
+                                        std::string& error);
 
 }  // namespace host

@@ -48,8 +48,16 @@ bool Differ(const T* a, const T* b, int count) {
 
 }  // namespace
 
-std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, int outputSize) {
+std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, int outputSize, bool blend) {
   std::vector<Tap> taps(static_cast<size_t>(outputSize));
+  if (!blend) {
+    // The source pixel under each output pixel's centre.
+    for (int o = 0; o < outputSize; ++o) {
+      int s = static_cast<int>((2LL * o + 1) * sourceSize / (2LL * outputSize));
+      taps[static_cast<size_t>(o)] = {s, s, 0};
+    }
+    return taps;
+  }
   int prescaled = sourceSize * prescale;
   double ratio = static_cast<double>(prescaled) / outputSize;
   for (int o = 0; o < outputSize; ++o) {
@@ -69,15 +77,15 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int sourceSize, int prescale, in
 bool SharpScaler::ConfiguredFor(int sourceWidth, int sourceHeight, const Viewport& v) const {
   return sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ && v.width == viewport_.width &&
          v.height == viewport_.height && v.prescaleX == viewport_.prescaleX &&
-         v.prescaleY == viewport_.prescaleY;
+         v.prescaleY == viewport_.prescaleY && v.blend == viewport_.blend;
 }
 
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, const Viewport& v) {
   sourceWidth_ = sourceWidth;
   sourceHeight_ = sourceHeight;
   viewport_ = v;
-  columns_ = Taps(sourceWidth, v.prescaleX, v.width);
-  rows_ = Taps(sourceHeight, v.prescaleY, v.height);
+  columns_ = Taps(sourceWidth, v.prescaleX, v.width, v.blend);
+  rows_ = Taps(sourceHeight, v.prescaleY, v.height, v.blend);
   columnsCopied_ = true;
   columnSource_.clear();
   for (const Tap& t : columns_) {

@@ -1,6 +1,8 @@
 // Sharp scaling in software: the picture scaled by whole multiples with
 // nearest neighbour, then filtered linearly the rest of the way to its
-// viewport, as a GPU would sample the prescaled texture. Rows and columns
+// viewport, as a GPU would sample the prescaled texture (or, for the
+// viewport's other scalings, whole multiples only or nearest neighbour all
+// the way: the same taps without the blend). Rows and columns
 // that fall inside one prescaled block are copied, not blended, so most of
 // the work is plain copying.
 #pragma once
@@ -41,7 +43,9 @@ class SharpScaler {
     int second;       // source index; equal to first where no blend is needed
     uint32_t weight;  // of second, 0 to 256
   };
-  static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize);
+  // Without blend, each output pixel takes the source pixel under its
+  // centre (nearest neighbour all the way).
+  static std::vector<Tap> Taps(int sourceSize, int prescale, int outputSize, bool blend = true);
 
  private:
   enum class Kind { Colours, Indices };

@@ -53,22 +53,31 @@ bool H264Encoder::Open(int threads, bool globalHeader, std::string& error) {
   return true;
 }
 
+namespace {
+
+// A colour as Y, Cb, Cr (BT.601, studio range), packed as a pixel.
+uint32_t PackedYuv(int r, int g, int b) {
+  uint32_t luma = static_cast<uint32_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+  uint32_t cb = static_cast<uint32_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+  uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+  return luma << 16 | cb << 8 | cr;
+}
+
+}  // namespace
+
 bool H264Encoder::Encode(const Picture& picture, int64_t pts, const PacketSink& sink, std::string& error) {
   // Each palette entry once to Y, Cb, Cr (BT.601, studio range), packed
   // like a pixel so that the sharp scaler blends the three channels just
   // as it would blend red, green and blue.
   uint32_t yuv[256] = {};
   for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
-    int r = picture.palette[i * 3], g = picture.palette[i * 3 + 1], b = picture.palette[i * 3 + 2];
-    uint32_t luma = static_cast<uint32_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
-    uint32_t cb = static_cast<uint32_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-    uint32_t cr = static_cast<uint32_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-    yuv[i] = luma << 16 | cb << 8 | cr;
+    yuv[i] = PackedYuv(picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]);
   }
   // The encoder has copied the last frame in; should it still hold the
   // planes, they are copied, so that they keep the rows that did not change.
   int code = av_frame_make_writable(frame_);
   if (code < 0) return Fail(AvError(code), error);
+  if (options_.crtLook) return EncodeWithLook(picture, pts, sink, error);
   Viewport v = FitViewport(size_.width, size_.height, picture.width, picture.height, options_.squarePixels);
   bool everything = false;
   if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
@@ -86,6 +95,43 @@ bool H264Encoder::Encode(const Picture& picture, int64_t pts, const PacketSink& 
   } else {
     for (const auto& [first, count] : rows) ToYuv(viewport_.y + first, count);
   }
+  frame_->pts = pts;
+  if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
+  return Drain(sink, error);
+}
+
+// The look spreads across rows and needs colours: the picture scaled in
+// colour (only what changed), the look drawn over it, then each pixel of
+// the viewport to Y, Cb, Cr.
+bool H264Encoder::EncodeWithLook(const Picture& picture, int64_t pts, const PacketSink& sink,
+                                 std::string& error) {
+  const int w = size_.width;
+  Viewport v = FitViewport(w, size_.height, picture.width, picture.height, options_.squarePixels);
+  if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
+    scaler_.Configure(picture.width, picture.height, v);
+    std::fill(packed_.begin(), packed_.end(), PackedYuv(0, 0, 0));
+    scaled_.assign(packed_.size(), 0);
+    lit_.assign(packed_.size(), 0);
+    viewport_ = v;
+  }
+  uint32_t colours[256] = {};
+  for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
+    colours[i] = picture.palette[i * 3] << 16 | picture.palette[i * 3 + 1] << 8 | picture.palette[i * 3 + 2];
+  }
+  const size_t origin = static_cast<size_t>(v.y) * w + v.x;
+  scaler_.Scale(picture.pixels.data(), colours, scaled_.data() + origin, w);
+  look_.Apply(picture, v, scaled_.data() + origin, lit_.data() + origin, w);
+  for (int y = 0; y < v.height; ++y) {
+    const size_t row = origin + static_cast<size_t>(y) * w;
+    for (int x = 0; x < v.width; ++x) {
+      uint32_t p = lit_[row + x];
+      packed_[row + x] =
+          PackedYuv(static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  }
+  int code = av_frame_make_writable(frame_);
+  if (code < 0) return Fail(AvError(code), error);
+  ToYuv(0, size_.height);
   frame_->pts = pts;
   if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
   return Drain(sink, error);

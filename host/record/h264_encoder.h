@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "host/picture/crt_look.h"
 #include "host/picture/display_picture.h"
 #include "host/picture/sharp_scaler.h"
 #include "host/picture/viewport.h"
@@ -52,6 +53,7 @@ class H264Encoder {
   // 2 x 2 block is its top-left pixel's, which the whole-multiple scaling
   // makes the block's own almost everywhere.
   void ToYuv(int firstRow, int count);
+  bool EncodeWithLook(const Picture& picture, int64_t pts, const PacketSink& sink, std::string& error);
 
   bool Drain(const PacketSink& sink, std::string& error);
 
@@ -63,5 +65,8 @@ class H264Encoder {
   SharpScaler scaler_;
   Viewport viewport_;
   std::vector<uint32_t> packed_;  // the scaled picture, packed Y, Cb, Cr
+  // With the look: the picture scaled in colour, and with the look drawn.
+  std::vector<uint32_t> scaled_, lit_;
+  CrtLook look_;
 };
 }  // namespace host

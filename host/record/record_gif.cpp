@@ -102,7 +102,7 @@ class GifRecorder : public Recorder {
     if (pending_.image != 0 && !Put(pending_, std::max(end - pending_.start, MinimumDelay), error))
       return false;
     pending_ = Frame{};  // its memory, before the still's is taken
-    if (ClosingStillImages(machine) > 0) {
+    if (StillImages(machine) > 0) {
       Picture picture;
       ClosingStill(machine, Width(), Height(), picture);
       Frame still;

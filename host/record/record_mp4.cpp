@@ -69,7 +69,7 @@ class Mp4Recorder : public Recorder {
   }
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
-    int stillFrames = ClosingStillImages(machine);
+    int stillFrames = StillImages(machine);
     if (stillFrames > 0) ClosingPicture(machine, picture_);
     for (int i = 0; i < stillFrames; ++i) {
       if (!encoder_.Encode(picture_, frames_++, write_, error)) return false;

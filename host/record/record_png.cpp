@@ -46,7 +46,7 @@ class PngSequenceRecorder : public Recorder {
   }
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
-    int stillFrames = ClosingStillImages(machine);
+    int stillFrames = StillImages(machine);
     Picture still;
     if (stillFrames > 0) ClosingStill(machine, Width(), Height(), still);
     for (int i = 0; i < stillFrames; ++i) {

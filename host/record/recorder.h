@@ -17,6 +17,7 @@ struct RecordOptions {
   int scale = 0;  // 0: the format's own default
   bool squarePixels = false;
   int crf = 16;
+  bool crtLook = false;  // an MP4's frames with the CRT look; other formats stay exact
 };
 
 constexpr double SecondsPerImage = vpc::Machine::NanosecondsPerImage / 1e9;
@@ -25,19 +26,27 @@ constexpr double ClosingStillSeconds = 3.0;
 // Finish adds the closing still, then the file takes its name. A run that
 // was switched off is kept too, as it was shown: its images up to there,
 // with no closing still.
+// The closing still's images in a recording of the run: three seconds'
+// worth, or none for a run that was switched off.
+int ClosingStillImages(const vpc::Machine& machine);
+
 class Recorder : public RunOutput {
  public:
   explicit Recorder(std::string path) : path_(std::move(path)) {}
   bool KeepsARunCutShort() const override { return true; }
   std::string KeptName() const override { return path_; }
+  // Stopped before the run has ended (the window's Ctrl+F12): Finish then
+  // ends it at the last image seen, with no closing still, and does not
+  // look at the machine, which may be running on.
+  void StopHere() { stopped_ = true; }
+
+ protected:
+  int StillImages(const vpc::Machine& machine) const { return stopped_ ? 0 : ClosingStillImages(machine); }
 
  private:
   std::string path_;
+  bool stopped_ = false;
 };
-
-// The closing still's images in a recording of the run: three seconds'
-// worth, or none for a run that was switched off.
-int ClosingStillImages(const vpc::Machine& machine);
 
 // The recorder for the path's ending, or nothing with a one-line reason
 // that lists the endings known.

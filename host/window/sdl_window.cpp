@@ -71,20 +71,22 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
         "loader: --scale %d makes a window of %d x %d, larger than the screen's %d x %d; using --scale %d\n",
         options.scale, wanted.width, wanted.height, usable.w, usable.h, scale);
   }
-  squarePixels_ = options.squarePixels;
+  view_ = View{options.scaling, options.squarePixels, options.look};
   width_ = size.width;
   height_ = size.height;
   fullscreen_ = options.fullscreen;
   if (!Create(error)) return false;
-  presenter_ = GpuPresenter::Create(window_, options.squarePixels);
+  presenter_ = GpuPresenter::Create(window_);
   if (presenter_ != nullptr) return true;
   // Start again on a window that never had a renderer, drawn through its
   // surface without OpenGL.
   Destroy();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!Create(error)) return false;
-  presenter_ = SurfacePresenter::Create(window_, options.squarePixels, error);
-  return presenter_ != nullptr;
+  presenter_ = SurfacePresenter::Create(window_, error);
+  if (presenter_ == nullptr) return false;
+  if (view_.look != Look::Plain) SayLookNeedsAGpu();
+  return true;
 }
 
 bool SdlWindow::Create(std::string& error) {
@@ -95,7 +97,7 @@ bool SdlWindow::Create(std::string& error) {
     return false;
   }
   // Smaller than the picture at scale 1, it would be too small to see.
-  Shape smallest = ScaledWindow(1, squarePixels_);
+  Shape smallest = ScaledWindow(1, view_.squarePixels);
   SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
   ShowTitle();
   SDL_Surface* icon =
@@ -123,15 +125,65 @@ void SdlWindow::SetNotice(const std::string& notice) {
 }
 
 void SdlWindow::FlashNotice(const std::string& notice) {
+  // A notice of another kind takes the place of a view change's message.
+  viewMessage_.clear();
   flashed_ = notice;
   flashedUntil_ = Clock::now() + FlashTime;
   ShowTitle();
 }
 
-void SdlWindow::ExpireNotice(Clock::time_point now) {
-  if (flashed_.empty() || now < flashedUntil_) return;
+bool SdlWindow::ExpireNotice(Clock::time_point now) {
+  if (flashed_.empty() || now < flashedUntil_) return false;
   flashed_.clear();
   ShowTitle();
+  bool overlaid = !viewMessage_.empty();
+  viewMessage_.clear();
+  return overlaid;
+}
+
+void SdlWindow::Present(const Picture& picture, const OverlayText& overlay) {
+  if (viewMessage_.empty()) return presenter_->Present(picture, overlay, ShownView());
+  OverlayText lines = overlay;
+  lines.push_back(viewMessage_);
+  presenter_->Present(picture, lines, ShownView());
+}
+
+View SdlWindow::ShownView() const {
+  View shown = view_;
+  if (!presenter_->DrawsLooks()) shown.look = Look::Plain;
+  return shown;
+}
+
+void SdlWindow::ToggleLook() {
+  view_.look = view_.look == Look::Plain ? Look::Crt : Look::Plain;
+  if (view_.look != Look::Plain && !presenter_->DrawsLooks()) return SayLookNeedsAGpu();
+  FlashView(view_.look == Look::Crt ? "Look: CRT" : "Look: plain");
+}
+
+// The software surface has no GPU to draw the look with: it plays plain.
+void SdlWindow::SayLookNeedsAGpu() {
+  const char* line = "the CRT look needs a GPU; the window's software surface plays plain";
+  std::fprintf(stderr, "loader: %s\n", line);
+  FlashNotice(line);
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const {
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+}
+
+void SdlWindow::CycleScaling() {
+  view_.scaling = NextScaling(view_.scaling);
+  FlashView(std::string("Scaling: ") + ScalingName(view_.scaling));
+}
+
+void SdlWindow::ToggleSquarePixels() {
+  view_.squarePixels = !view_.squarePixels;
+  FlashView(view_.squarePixels ? "Pixels: square" : "Pixels: 4:3");
+}
+
+void SdlWindow::FlashView(const std::string& message) {
+  FlashNotice(message);
+  viewMessage_ = message;
 }
 
 void SdlWindow::ShowTitle() {

@@ -27,9 +27,9 @@ class SdlWindow {
   // False, with the reason, when there is no display to open a window on.
   bool Open(const Options& options, std::string& error);
 
-  void Present(const Picture& picture, const OverlayText& overlay = {}) {
-    presenter_->Present(picture, overlay);
-  }
+  // With the overlay given and, below it, a view change's message while
+  // it stands.
+  void Present(const Picture& picture, const OverlayText& overlay = {});
   void Invalidate() { presenter_->Invalidate(); }
   const char* PresenterName() const { return presenter_->Name(); }
   int RefreshRate() const { return refreshRate_; }
@@ -40,19 +40,34 @@ class SdlWindow {
   using Clock = std::chrono::steady_clock;
   void SetNotice(const std::string& notice);
   void FlashNotice(const std::string& notice);
-  // Puts the standing notice back once a flashed one's time is up.
-  void ExpireNotice(Clock::time_point now = Clock::now());
+  // Puts the standing notice back once a flashed one's time is up; true
+  // when a view change's message went with it, for the picture to be
+  // drawn again without it.
+  bool ExpireNotice(Clock::time_point now = Clock::now());
+
+  // The view's keys: the next scaling, 4:3 or square pixels. Each says what
+  // it changed to for a few seconds, in the title and over the picture.
+  void CycleScaling();
+  void ToggleSquarePixels();
+  void ToggleLook();
+  // The view as drawn: without the look where the presenter cannot draw it.
+  View ShownView() const;
+  // The window's size in pixels, as its picture is drawn.
+  void OutputSize(int& width, int& height) const;
 
  private:
   bool Create(std::string& error);
   void SetFullscreen(bool on);
   void Destroy();
   void ShowTitle();
+  void FlashView(const std::string& message);
+  void SayLookNeedsAGpu();
 
   SDL_Window* window_ = nullptr;
   std::string notice_, flashed_;
   Clock::time_point flashedUntil_;
-  bool squarePixels_ = false;
+  View view_;
+  std::string viewMessage_;  // over the picture until flashedUntil_
   std::unique_ptr<Presenter> presenter_;
   int width_ = 320, height_ = 240;
   bool fullscreen_ = false;  // asked for at the start

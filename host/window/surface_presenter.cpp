@@ -4,28 +4,27 @@
 
 namespace host {
 
-std::unique_ptr<SurfacePresenter> SurfacePresenter::Create(SDL_Window* window, bool squarePixels,
-                                                           std::string& error) {
+std::unique_ptr<SurfacePresenter> SurfacePresenter::Create(SDL_Window* window, std::string& error) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) {
     error = surface == nullptr ? SDL_GetError() : "the window's surface is not 32 bits a pixel";
     return nullptr;
   }
-  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, squarePixels));
+  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window));
 }
 
-SurfacePresenter::SurfacePresenter(SDL_Window* window, bool squarePixels)
-    : window_(window), squarePixels_(squarePixels) {}
+SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {}
 
 SurfacePresenter::~SurfacePresenter() = default;
 
-void SurfacePresenter::Present(const Picture& picture, const OverlayText& overlay) {
+void SurfacePresenter::Present(const Picture& picture, const OverlayText& overlay, const View& view) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  Viewport v = FitViewport(surface->w, surface->h, picture.width, picture.height, squarePixels_);
+  Viewport v =
+      FitViewport(surface->w, surface->h, picture.width, picture.height, view.squarePixels, view.scaling);
   SDL_PixelFormat* f = surface->format;
-  // An overlay comes and goes only while the show is paused, when a whole
-  // redraw costs nothing that shows.
+  // An overlay stands only while the show is paused, or for a moment after
+  // a key changed the view, when a whole redraw costs nothing that shows.
   if (overlaid_ || !overlay.empty()) Invalidate();
   overlaid_ = !overlay.empty();
   bool fresh = !scaler_.ConfiguredFor(picture.width, picture.height, v);

@@ -1,17 +1,13 @@
 #include "host/window/window_events.h"
 
-#include <cstdio>
-
-#include "host/files/printable.h"
 #include "host/keys/sdl_keys.h"
-#include "host/picture/screenshot.h"
 #include "host/session/seek.h"
 
 namespace host {
 
 void WindowEvents::WaitUntil(Clock::time_point until) {
   auto now = Clock::now();
-  window_.ExpireNotice(now);
+  if (window_.ExpireNotice(now)) redraw_ = true;
   int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
@@ -36,8 +32,19 @@ void WindowEvents::Handle(const SDL_Event& e) {
   bool control = (sym.mod & KMOD_CTRL) != 0;
   if (sym.sym == SDLK_F11 || (alt && sym.sym == SDLK_RETURN)) {
     window_.ToggleFullscreen();
+  } else if (sym.sym == SDLK_F8 || sym.sym == SDLK_F9 || sym.sym == SDLK_F10) {
+    if (sym.sym == SDLK_F8) {
+      window_.ToggleLook();
+    } else if (sym.sym == SDLK_F9) {
+      window_.CycleScaling();
+    } else {
+      window_.ToggleSquarePixels();
+    }
+    window_.Invalidate();
+    redraw_ = true;
   } else if (sym.sym == SDLK_F12) {
-    SaveScreenshot();
+    Capture(sym);
+    redraw_ = true;  // a view change's message, if one stood, is gone
   } else if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) {
     // Ctrl+Break, or Ctrl+C standing in for it. The first is the program's,
     // which ends at its next key taken or line written, as on DOS; a second
@@ -68,21 +75,14 @@ void WindowEvents::Handle(const SDL_Event& e) {
   }
 }
 
-// F12: the picture on the screen, with its pixels' shape at 4:3. Where it
-// went, or why it could not be saved, is said on standard error and, for a
-// few seconds, in the title bar.
-void WindowEvents::SaveScreenshot() {
+// F12 the picture on the screen, Shift+F12 the view as shown, Ctrl+F12 a
+// recording started or stopped.
+void WindowEvents::Capture(const SDL_Keysym& key) {
+  if ((key.mod & KMOD_CTRL) != 0) return capture_.ToggleRecording(forward_);
   Picture picture;
   shown_(picture);
-  std::string error;
-  std::string note;
-  if (auto path = host::SaveScreenshot(picture, ScreenshotFolder(screenshotDir_), ScreenshotStem(), error)) {
-    note = "screenshot saved as " + *path;
-  } else {
-    note = error;
-  }
-  std::fprintf(stderr, "loader: %s\n", Printable(note).c_str());
-  window_.FlashNotice(note);
+  if ((key.mod & KMOD_SHIFT) != 0) return capture_.SaveView(picture);
+  capture_.SaveScreenshot(picture);
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // The window's events as the window player takes them: the keys it keeps
-// for itself (full screen, screenshots, the break, the pause and the moves
-// of a paused show) and the rest, which go to the show while it plays and
+// for itself (full screen, the view's scaling and pixel shape, screenshots,
+// the break, the pause and the moves of a paused show) and the rest, which go to the show while it plays and
 // end the closing screen after.
 #pragma once
 
@@ -13,20 +13,17 @@
 #include "host/picture/display_picture.h"
 #include "host/window/image_mailbox.h"
 #include "host/window/sdl_window.h"
+#include "host/window/window_capture.h"
 
 namespace host {
 
 class WindowEvents {
  public:
   using Clock = std::chrono::steady_clock;
-  // shown: the picture on the screen now, which F12 saves into
-  // screenshotDir (empty: the pictures folder).
-  WindowEvents(SdlWindow& window, ImageMailbox& mailbox, std::function<void(Picture&)> shown,
-               std::string screenshotDir)
-      : window_(window),
-        mailbox_(mailbox),
-        shown_(std::move(shown)),
-        screenshotDir_(std::move(screenshotDir)) {}
+  // shown: the picture on the screen now, which the captures take.
+  WindowEvents(SdlWindow& window, ImageMailbox& mailbox, WindowCapture& capture,
+               std::function<void(Picture&)> shown)
+      : window_(window), mailbox_(mailbox), capture_(capture), shown_(std::move(shown)) {}
 
   // While the show plays, other keys go to it as BIOS key words.
   void ForwardKeys(bool on) { forward_ = on; }
@@ -48,12 +45,12 @@ class WindowEvents {
 
  private:
   void Handle(const SDL_Event& event);
-  void SaveScreenshot();
+  void Capture(const SDL_Keysym& key);
 
   SdlWindow& window_;
   ImageMailbox& mailbox_;
+  WindowCapture& capture_;
   std::function<void(Picture&)> shown_;
-  std::string screenshotDir_;
   bool forward_ = true;
   bool closed_ = false;
   bool keyPressed_ = false;

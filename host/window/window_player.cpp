@@ -14,6 +14,7 @@
 #include "host/window/image_mailbox.h"
 #include "host/window/paced_show.h"
 #include "host/window/sdl_window.h"
+#include "host/window/window_capture.h"
 #include "host/window/window_events.h"
 
 namespace host {
@@ -115,8 +116,10 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   ImageMailbox mailbox;
   PacedShow show(session, mailbox, options.pacing, options.holdImage);
   StandardOutputEcho echo;
+  WindowCapture capture(window, options, session.Machine());
   session.AddObserver(echo);
   session.AddObserver(show);
+  session.AddObserver(capture.Recording());
   std::optional<int> exitCode;
   std::string runError;
   std::atomic<bool> ended{false};
@@ -125,8 +128,7 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     exitCode = session.Run(runError);
     ended = true;
   });
-  WindowEvents events(
-      window, mailbox, [&](Picture& p) { mailbox.Newest(p); }, options.screenshotDir);
+  WindowEvents events(window, mailbox, capture, [&](Picture& p) { mailbox.Newest(p); });
   bool played = PlayShow(window, mailbox, events, ended, pacing);
   if (!played) {
     // Closed (or broken twice) during the show: the run ends at once, and
@@ -135,6 +137,7 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     mailbox.Close();
   }
   showThread.join();
+  capture.EndRecording();
   // A recording kept of a run cut short can fail too.
   if (!exitCode) {
     std::fprintf(stderr, "loader: %s\n", runError.c_str());

@@ -127,6 +127,21 @@ export function hostShot(folder, image, keys) {
   return readFileSync(path);
 }
 
+// The host's trace of a run: each image's CRCs as the page keeps them.
+let traces = 0;
+export function hostImages(folder, keys) {
+  const path = join(folder, `trace${++traces}`);
+  const keyOptions = keys ? ['--keys', keys] : [];
+  execFileSync(loader, ['--headless', '--clock', Clock, ...keyOptions, '--trace', path],
+               {stdio: ['ignore', 'ignore', 'inherit']});
+  const images = {};
+  for (const line of readFileSync(path, 'utf8').split('\n')) {
+    const match = line.match(/^(\d+) ([0-9a-f]{8} [0-9a-f]{8})$/);
+    if (match) images[match[1]] = match[2];
+  }
+  return images;
+}
+
 // In the page: how many of the canvas's pixels differ from each PNG scaled
 // by the same whole multiples, nearest neighbour. The canvas is read once for
 // all of them, since the text screen's cursor may blink between two reads.

@@ -5,26 +5,11 @@
 import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {readFileSync} from 'node:fs';
-import {join} from 'node:path';
-import {Clock, canvasDifferences, hostShot, loader, pageFixture, waitForState} from './browser_fixture.mjs';
+import {
+  Clock, canvasDifferences, hostImages, hostShot, loader, pageFixture, waitForState,
+} from './browser_fixture.mjs';
 
 const fixture = pageFixture();
-
-// The host's trace of a run: each image's CRCs as the page keeps them.
-let traces = 0;
-function hostImages(keys) {
-  const path = join(fixture.scratch.path, `trace${++traces}`);
-  const keyOptions = keys ? ['--keys', keys] : [];
-  execFileSync(loader, ['--headless', '--clock', Clock, ...keyOptions, '--trace', path],
-               {stdio: ['ignore', 'ignore', 'inherit']});
-  const images = {};
-  for (const line of readFileSync(path, 'utf8').split('\n')) {
-    const match = line.match(/^(\d+) ([0-9a-f]{8} [0-9a-f]{8})$/);
-    if (match) images[match[1]] = match[2];
-  }
-  return images;
-}
 
 const pageImage = page => page.evaluate(() => window.loaderState.image);
 
@@ -53,7 +38,7 @@ describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
   test('paused, each move shows its image as the host has it, and keys do not reach the show', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&debug`);
     try {
-      const host = hostImages(null);
+      const host = hostImages(fixture.scratch.path, null);
       await waitForState(page, () => window.loaderState.image >= 30);
       await pause(page);
       const last = await page.evaluate(() => window.loaderState.lastImage);
@@ -146,12 +131,12 @@ describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
         await waitForState(second.page, () => window.loaderState.phase === 'holding');
         assert.equal(await pageImage(second.page), held);
         const again = await second.page.evaluate(() => window.loaderState.crcs);
-        const host = hostImages(shared.searchParams.get('keys'));
+        const host = hostImages(fixture.scratch.path, shared.searchParams.get('keys'));
         for (let image = 1; image <= held; ++image) {
           assert.equal(again[image], crcs[image], `image ${image} as the first page showed it`);
           assert.equal(again[image], host[image], `image ${image} as the host has it`);
         }
-        const withSpace = hostImages(`${spaceAt}:space`);
+        const withSpace = hostImages(fixture.scratch.path, `${spaceAt}:space`);
         assert.ok(Array.from({length: held}, (_, i) => i + 1).some(image => host[image] !== withSpace[image]),
                   'the run with Escape is not the one with the space bar');
         assert.deepEqual(second.problems, []);

@@ -137,6 +137,8 @@ describe('the web page', {concurrency: true}, () => {
     {query: '?keys=10:nokey', says: /key/},
     {query: '?hold=-3', says: /hold/},
     {query: '?memory=545', says: /memory/},
+    {query: '?scaling=round', says: /scaling/},
+    {query: '?look=tv', says: /look/},
   ];
   for (const {query, says} of badAddresses) {
     test(`a malformed address (${query}) is one line on the page, and nothing plays`, async () => {

@@ -154,11 +154,15 @@ class VirtualDisplay {
     XFlush(display_);
   }
 
-  // The same with Control held down.
+  // The same with Control (or Shift) held down.
   void PressWithControl(Window window, KeySym key) const {
-    Send(window, KeyPress, XK_Control_L, 0);
-    for (int type : {KeyPress, KeyRelease}) Send(window, type, key, ControlMask);
-    Send(window, KeyRelease, XK_Control_L, ControlMask);
+    PressWith(window, XK_Control_L, ControlMask, key);
+  }
+  void PressWithShift(Window window, KeySym key) const { PressWith(window, XK_Shift_L, ShiftMask, key); }
+  void PressWith(Window window, KeySym modifier, unsigned mask, KeySym key) const {
+    Send(window, KeyPress, modifier, 0);
+    for (int type : {KeyPress, KeyRelease}) Send(window, type, key, mask);
+    Send(window, KeyRelease, modifier, mask);
     XFlush(display_);
   }
 
@@ -237,11 +241,11 @@ class WindowPlayer : public ::testing::Test {
 };
 
 // The picture scaled into a window of the given size as the window does it.
-inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height,
-                                      bool squarePixels) {
+inline std::vector<uint32_t> Expected(const host::Picture& picture, int width, int height, bool squarePixels,
+                                      host::Scaling scaling = host::Scaling::Sharp) {
   std::vector<uint32_t> rgb, out(static_cast<size_t>(width) * height, 0);
   host::ToRgb32(picture, rgb);
-  host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels);
+  host::Viewport v = host::FitViewport(width, height, picture.width, picture.height, squarePixels, scaling);
   host::SharpScaler scaler;
   scaler.Configure(picture.width, picture.height, v);
   scaler.Scale(rgb.data(), out.data() + static_cast<size_t>(v.y) * width + v.x, width);
@@ -266,6 +270,15 @@ inline void HeadlessShot(int image, host::Picture& picture) {
   std::string error;
   ASSERT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
   picture = host::Picture{320, 200, shot.pixels, shot.palette};
+}
+
+// The trace of a headless run with the options given.
+inline std::string HeadlessTrace(const std::vector<std::string>& options) {
+  std::string path = TempDir() + "/headless.trace";
+  std::vector<std::string> arguments = {"--headless", "--trace", path};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  EXPECT_EQ(RunLoader(arguments).exitCode, 0);
+  return ReadFile(path);
 }
 
 // Each F12 of a run saves a PNG and names it on standard error: the paths

@@ -1,10 +1,37 @@
-// The picture on the page's canvas, sharp as in the window: the program's
+// The picture on the page's canvas, scaled as in the window: the program's
 // image at its own size in a canvas of its own, then on the shown canvas
-// scaled by whole multiples without smoothing; the browser's smooth filter
-// takes the shown canvas the rest of the way to 4:3. Only the part of the
-// picture that changed is put and drawn again, so that the browser has only
-// that part to paint.
+// scaled by whole multiples without smoothing. Then, by the scaling:
+//  - sharp: the browser's smooth filter takes the shown canvas the rest of
+//    the way to 4:3;
+//  - nearest: the browser takes it the rest of the way, pixelated;
+//  - integer: the canvas is shown at its own size in device pixels, the
+//    whole multiples across and down whose shape is nearest 4:3 (as the
+//    window's viewport chooses them), black around.
+// Only the part of the picture that changed is put and drawn again, so that
+// the browser has only that part to paint. With the CRT look (crt_look.js)
+// the look's WebGL canvas shows the picture instead.
 'use strict';
+
+const Scalings = ['sharp', 'integer', 'nearest'];
+
+// The whole multiples (across, down) of integer scaling: of those that fit,
+// the ones whose shape is nearest the wanted one, compared in logarithms;
+// the largest of the equally near.
+function wholeMultiples(width, height, source, shape) {
+  const wanted = Math.log(shape.width / shape.height);
+  let best = {across: 1, down: 1}, bestMiss = -1;
+  for (let down = 1; down * source.height <= height; ++down) {
+    for (let across = 1; across * source.width <= width; ++across) {
+      const miss = Math.abs(Math.log((across * source.width) / (down * source.height)) - wanted);
+      if (bestMiss < 0 || miss < bestMiss - 1e-9 ||
+          (miss <= bestMiss + 1e-9 && across * down > best.across * best.down)) {
+        best = {across, down};
+        bestMiss = miss;
+      }
+    }
+  }
+  return best;
+}
 
 class ScreenCanvas {
   constructor(screen, canvas) {
@@ -15,7 +42,32 @@ class ScreenCanvas {
     this.sourceContext = this.source.getContext('2d', {alpha: false});
     this.image = null;  // the picture as last put, at its own size
     this.squarePixels = false;
+    this.scaling = 'sharp';
+    this.look = null;  // a CrtLook drawing the picture instead, when on
     new ResizeObserver(() => this.fit()).observe(screen);
+  }
+
+  // The scaling, one of Scalings; the picture is fitted again at once.
+  setScaling(scaling) {
+    this.scaling = scaling;
+    this.fit();
+  }
+
+  // The CRT look on (a CrtLook) or off (null): the look's canvas or the
+  // 2D one shows the picture.
+  setLook(look) {
+    if (this.look !== null) this.look.canvas.hidden = true;
+    this.look = look;
+    this.canvas.hidden = look !== null;
+    if (look !== null) look.canvas.hidden = false;
+    this.fit();
+    if (this.image === null) return;
+    // The 2D canvas was not drawn while the look showed the picture.
+    if (look !== null) {
+      look.draw(this.source);
+    } else {
+      this.draw({x: 0, y: 0, width: this.source.width, height: this.source.height});
+    }
   }
 
   // rgba: the whole picture, 4 bytes a pixel; changed: {x, y, width, height},
@@ -35,7 +87,11 @@ class ScreenCanvas {
     const end = (changed.y + changed.height) * width * 4;
     this.image.data.set(rgba.subarray(start, end), start);
     this.sourceContext.putImageData(this.image, 0, 0, changed.x, changed.y, changed.width, changed.height);
-    this.draw(changed);
+    if (this.look !== null) {
+      this.look.draw(this.source);
+    } else {
+      this.draw(changed);
+    }
   }
 
   draw(part) {
@@ -55,18 +111,24 @@ class ScreenCanvas {
     const width = Math.max(1, Math.floor(box.width * ratio));
     const height = Math.max(1, Math.floor(box.height * ratio));
     // 4:3 as on the monitor, or the picture's own grid with square pixels.
-    const shapeWidth = this.squarePixels ? this.source.width : 4;
-    const shapeHeight = this.squarePixels ? this.source.height : 3;
-    let shownWidth, shownHeight;
-    if (width * shapeHeight <= height * shapeWidth) {
-      shownWidth = width;
-      shownHeight = Math.floor(width * shapeHeight / shapeWidth);
+    const shape = this.squarePixels ? {width: this.source.width, height: this.source.height} : {width: 4, height: 3};
+    let shownWidth, shownHeight, canvasWidth, canvasHeight;
+    const fits = this.source.width <= width && this.source.height <= height;
+    if (this.scaling === 'integer' && fits) {
+      const {across, down} = wholeMultiples(width, height, this.source, shape);
+      shownWidth = canvasWidth = this.source.width * across;
+      shownHeight = canvasHeight = this.source.height * down;
     } else {
-      shownHeight = height;
-      shownWidth = Math.floor(height * shapeWidth / shapeHeight);
+      if (width * shape.height <= height * shape.width) {
+        shownWidth = width;
+        shownHeight = Math.floor(width * shape.height / shape.width);
+      } else {
+        shownHeight = height;
+        shownWidth = Math.floor(height * shape.width / shape.height);
+      }
+      canvasWidth = this.source.width * Math.max(1, Math.floor(shownWidth / this.source.width));
+      canvasHeight = this.source.height * Math.max(1, Math.floor(shownHeight / this.source.height));
     }
-    const canvasWidth = this.source.width * Math.max(1, Math.floor(shownWidth / this.source.width));
-    const canvasHeight = this.source.height * Math.max(1, Math.floor(shownHeight / this.source.height));
     const resized = this.canvas.width !== canvasWidth || this.canvas.height !== canvasHeight;
     if (resized) {
       this.canvas.width = canvasWidth;
@@ -74,6 +136,12 @@ class ScreenCanvas {
     }
     this.canvas.style.width = shownWidth / ratio + 'px';
     this.canvas.style.height = shownHeight / ratio + 'px';
+    this.canvas.style.imageRendering = this.scaling === 'sharp' ? 'auto' : 'pixelated';
+    if (this.look !== null) {
+      this.look.fit({width: shownWidth, height: shownHeight, cssWidth: this.canvas.style.width,
+                     cssHeight: this.canvas.style.height});
+      if (redraw) this.look.draw(this.source);
+    }
     if (resized && redraw) this.draw({x: 0, y: 0, width: this.source.width, height: this.source.height});
   }
 }

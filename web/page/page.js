@@ -23,6 +23,12 @@
   const closingText = document.getElementById('closing-text');
 
   const display = new ScreenCanvas(screen, document.getElementById('display'));
+  // The view is the page's own: its scaling from the address, and 4:3 or
+  // square pixels turned from what the program was asked for by F10.
+  const scaling = address.get('scaling') ?? 'sharp';
+  const look = address.get('look') ?? 'plain';
+  let squareTurned = false;
+  let crtLook;  // made at the first use: null when the browser has no WebGL
   const clock = new FrameClock();
   const shareButton = document.getElementById('share');
   const controls = new RunControls({
@@ -34,7 +40,7 @@
   // with ?debug, crcs holds each image's screen and DAC CRCs as a trace does.
   const fresh = () => ({phase: 'playing', image: 0, paused: false, clock: '', keys: [], lastImage: 0, crcs: {},
                         exitCode: null, text: '', output: ''});
-  const state = {...fresh(), phase: 'loading', error: ''};
+  const state = {...fresh(), phase: 'loading', error: '', look: 'plain'};
   window.loaderState = state;
 
   function programArguments() {
@@ -46,6 +52,48 @@
       if (address.has(name)) list.push('--' + name);
     }
     return list;
+  }
+
+  // A view key's change, said in the status line for a moment; what stood
+  // there before comes back unless something else was said since.
+  const ViewSaidFor = 2500;  // milliseconds
+  let viewSaid = null;
+
+  function sayView(line) {
+    const before = viewSaid !== null ? viewSaid.before : status.textContent;
+    clearTimeout(viewSaid?.timer);
+    status.textContent = line;
+    viewSaid = {before, timer: setTimeout(() => {
+      if (status.textContent === line) status.textContent = before;
+      viewSaid = null;
+    }, ViewSaidFor)};
+  }
+
+  // The CRT look on or off; without WebGL the page says so and plays plain.
+  function setLook(on) {
+    if (on && crtLook === undefined) crtLook = CrtLook.create(document.getElementById('crt'));
+    if (on && crtLook === null) {
+      sayView('The CRT look needs WebGL, which this browser does not offer: playing plain');
+      return false;
+    }
+    display.setLook(on ? crtLook : null);
+    state.look = on ? 'crt' : 'plain';
+    return true;
+  }
+
+  // F8 the CRT look, F9 the next scaling, F10 4:3 or square pixels: the
+  // page's, never the show's.
+  function viewKey(code) {
+    if (code === 'F8') {
+      if (setLook(display.look === null)) sayView(display.look !== null ? 'Look: CRT' : 'Look: plain');
+    } else if (code === 'F9') {
+      display.setScaling(Scalings[(Scalings.indexOf(display.scaling) + 1) % Scalings.length]);
+      sayView('Scaling: ' + display.scaling);
+    } else {
+      squareTurned = !squareTurned;
+      display.show(display.image.data, display.image.width, display.image.height, null, !display.squarePixels);
+      sayView(display.squarePixels ? 'Pixels: square' : 'Pixels: 4:3');
+    }
   }
 
   function fail(line) {
@@ -75,6 +123,11 @@
     if (event.altKey && event.code === 'Enter') {
       event.preventDefault();
       toggleFullscreen();
+      return;
+    }
+    if (['F8', 'F9', 'F10'].includes(event.code) && display.image !== null && state.phase !== 'error') {
+      event.preventDefault();
+      viewKey(event.code);
       return;
     }
     if (state.phase !== 'playing' || BrowserKeys.has(event.code) || event.metaKey) return;
@@ -152,7 +205,8 @@
   });
 
   window.loaderPage = {
-    showPicture: (rgba, width, height, changed, square) => display.show(rgba, width, height, changed, square),
+    showPicture: (rgba, width, height, changed, square) =>
+      display.show(rgba, width, height, changed, square !== squareTurned),
     usePacing(vga) {
       clock.vga = vga;
       state.phase = 'playing';
@@ -213,6 +267,16 @@
   };
 
   counter.hidden = !debug;
+  if (!Scalings.includes(scaling)) {
+    fail(`loader: bad scaling value '${scaling}': expected sharp, integer or nearest`);
+    return;
+  }
+  if (look !== 'plain' && look !== 'crt') {
+    fail(`loader: bad look value '${look}': expected plain or crt`);
+    return;
+  }
+  display.setScaling(scaling);
+  if (look === 'crt') setLook(true);
   // Keys reach the show from the start; the ring waits for the keyboard.
   screen.focus({focusVisible: false});
 

@@ -1,0 +1,89 @@
+#include "host/window/window_capture.h"
+
+#include <cstdio>
+
+#include "host/files/printable.h"
+#include "host/picture/screenshot.h"
+#include "host/picture/view_image.h"
+
+namespace host {
+
+namespace {
+
+// The ending of a recording's name in the screenshot folder, by the format.
+const char* Ending(RecordFormat format) {
+  switch (format) {
+    case RecordFormat::Gif: return ".gif";
+    case RecordFormat::PngSequence: return "-%d.png";
+    case RecordFormat::Mp4: break;
+  }
+  return ".mp4";
+}
+
+}  // namespace
+
+void WindowCapture::SaveScreenshot(const Picture& picture) {
+  std::string error;
+  std::string folder = ScreenshotFolder(options_.screenshotDir);
+  View view = window_.ShownView();
+  std::optional<std::string> path;
+  if (options_.recordLook && view.look == Look::Crt) {
+    // With the look, as an MP4 would have it: 4 x 320 x 240 (x 200 square).
+    Shape size = ScaledWindow(4, view.squarePixels);
+    std::vector<uint32_t> rgb = ViewImage(picture, size.width, size.height, view);
+    path =
+        SaveViewShot(rgb, size.width, size.height, folder, ScreenshotStem(), ".png", "a screenshot", error);
+  } else {
+    path = host::SaveScreenshot(picture, folder, ScreenshotStem(), error);
+  }
+  Say(path ? "screenshot saved as " + *path : error);
+}
+
+void WindowCapture::SaveView(const Picture& picture) {
+  int width = 0, height = 0;
+  window_.OutputSize(width, height);
+  std::vector<uint32_t> rgb = ViewImage(picture, width, height, window_.ShownView());
+  std::string error;
+  auto path = SaveViewShot(rgb, width, height, ScreenshotFolder(options_.screenshotDir), ScreenshotStem(),
+                           "-view.png", "the view", error);
+  Say(path ? "view saved as " + *path : error);
+}
+
+void WindowCapture::ToggleRecording(bool playing) {
+  std::string error;
+  if (recording_.Recording()) {
+    std::optional<std::string> path = recording_.Stop(machine_, false, error);
+    Say(path ? "recording saved as " + *path : error);
+    return;
+  }
+  if (!playing) {
+    Say("nothing to record: the show is over");
+    return;
+  }
+  // A PNG sequence claims its first frame's name; its frames follow it.
+  std::string ending = Ending(options_.windowRecordFormat);
+  bool sequence = options_.windowRecordFormat == RecordFormat::PngSequence;
+  std::optional<std::string> claimed = ClaimName(ScreenshotFolder(options_.screenshotDir), ScreenshotStem(),
+                                                 sequence ? "-1.png" : ending, "a recording", error);
+  if (!claimed) return Say(error);
+  std::string path = sequence ? claimed->substr(0, claimed->size() - 6) + ending : *claimed;
+  View view = window_.ShownView();
+  RecordOptions record{path, options_.recordScale, view.squarePixels, options_.crf,
+                       options_.recordLook && view.look == Look::Crt};
+  if (!recording_.Start(record, *claimed, error)) return Say(error);
+  Say("recording to " + path + "; Ctrl+F12 stops it");
+}
+
+void WindowCapture::EndRecording() {
+  if (!recording_.Recording()) return;
+  std::string error;
+  std::optional<std::string> path = recording_.Stop(machine_, true, error);
+  Say(path ? "recording saved as " + *path : error);
+}
+
+void WindowCapture::Say(const std::string& note) {
+  std::fprintf(stderr, "loader: %s\n", Printable(note).c_str());
+  window_.FlashNotice(note);
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#include "host/window/window_recording.h"
+
+#include <unistd.h>
+
+#include "host/record/shots.h"
+
+namespace host {
+
+WindowRecording::~WindowRecording() {
+  std::lock_guard lock(mutex_);
+  Drop();
+}
+
+bool WindowRecording::Start(const RecordOptions& options, const std::string& claimed, std::string& error) {
+  std::unique_ptr<Recorder> recorder = MakeRecorder(options, error);
+  if (recorder == nullptr || !recorder->Open(error)) {
+    ::unlink(claimed.c_str());
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  recorder_ = std::move(recorder);
+  path_ = options.path;
+  claimed_ = claimed;
+  first_ = 0;
+  failed_.clear();
+  return true;
+}
+
+bool WindowRecording::Recording() {
+  std::lock_guard lock(mutex_);
+  return recorder_ != nullptr || !failed_.empty();
+}
+
+std::optional<std::string> WindowRecording::Stop(const vpc::Machine& machine, bool runOver,
+                                                 std::string& error) {
+  std::unique_ptr<Recorder> recorder;
+  {
+    std::lock_guard lock(mutex_);
+    if (!failed_.empty()) {
+      error = failed_;
+      failed_.clear();
+      return std::nullopt;
+    }
+    recorder = std::move(recorder_);
+  }
+  if (recorder == nullptr) {
+    error = "no recording to stop";
+    return std::nullopt;
+  }
+  if (!runOver) recorder->StopHere();
+  if (!recorder->Finish(machine, 0, error)) {
+    recorder.reset();
+    ::unlink(claimed_.c_str());
+    return std::nullopt;
+  }
+  return path_;
+}
+
+void WindowRecording::OnImage(vpc::Machine& machine, uint32_t image) {
+  std::lock_guard lock(mutex_);
+  if (recorder_ == nullptr) return;
+  if (first_ == 0) first_ = image;
+  // A seek back before the recording's start: nothing of its own to show.
+  if (image < first_) return;
+  try {
+    recorder_->OnImage(machine, image - first_ + 1);
+  } catch (const OutputError& e) {
+    failed_ = e.what();
+    Drop();
+  }
+}
+
+void WindowRecording::Drop() {
+  if (recorder_ == nullptr) return;
+  recorder_.reset();
+  ::unlink(claimed_.c_str());
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// Ctrl+F12's recording: started and stopped on the window's thread, fed on
+// the show's, with the same recorders as --record. It takes every image
+// the show shows from the first after it started, at their true times,
+// numbered from its own start; the file appears complete once stopped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "host/record/recorder.h"
+#include "vpc/machine.h"
+
+namespace host {
+
+class WindowRecording : public vpc::MachineObserver {
+ public:
+  ~WindowRecording() override;
+
+  // Opens a recorder into options.path; claimed is the file the caller
+  // claimed for it (the first frame's of a PNG sequence), removed again if
+  // the recording fails. False with the reason.
+  bool Start(const RecordOptions& options, const std::string& claimed, std::string& error);
+  bool Recording();
+  // Ends it: at the last image seen when stopped by the key (the machine,
+  // which may be running on, is not looked at), or as --record ends a run
+  // when the run is over. The path, or nothing with the reason.
+  std::optional<std::string> Stop(const vpc::Machine& machine, bool runOver, std::string& error);
+
+  void OnImage(vpc::Machine& machine, uint32_t image) override;
+
+ private:
+  void Drop();  // the recorder and its claimed name gone; locked
+
+  std::mutex mutex_;
+  std::unique_ptr<Recorder> recorder_;
+  std::string path_, claimed_;
+  uint32_t first_ = 0;  // the show's image that is the recording's first
+  std::string failed_;  // why the show's thread gave it up
+};
+
+}  // namespace host
