@@ -187,6 +187,56 @@ TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAGifOfTheImagesShownBetween) {
   }
 }
 
+// Paused and stepped back while it records, the recording holds what was
+// shown in the order shown: the steps back follow the image they left. A
+// PNG sequence, which keeps every image (a GIF's delays merge some).
+TEST_F(CtrlF12Recording, StepsBackWhileRecordingAreRecordedAsShown) {
+  dir = TempDir();
+  RunningLoader loader;
+  Window window =
+      StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace",
+                            dir + "/window.trace", "--screenshot-dir", dir, "--record-format", "png"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  ::usleep(700000);
+  display.PressWithControl(window, XK_F12);
+  ASSERT_TRUE(loader.WaitForErr("recording to ", 3000)) << loader.Err();
+  ::usleep(500000);
+  display.PressKey(window, XK_Pause);
+  ::usleep(300000);
+  for (int step = 0; step < 3; ++step) {
+    display.PressKey(window, XK_Left);
+    ::usleep(300000);
+  }
+  display.PressWithControl(window, XK_F12);
+  ASSERT_TRUE(loader.WaitForErr("recording saved as ", 10000)) << loader.Err();
+  display.PressKey(window, XK_Pause);
+  auto result = loader.Wait(60000);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::string pattern = SaidAfter(result.err, "recording saved as ");
+  // Each frame as the show's screen and DAC CRCs.
+  std::vector<std::pair<uint32_t, uint32_t>> frames;
+  for (uint32_t n = 1;; ++n) {
+    char name[1024];
+    std::snprintf(name, sizeof name, pattern.c_str(), n);
+    host::IndexedImage png;
+    std::string error;
+    if (!testing_support::FileExists(name) || !host::ReadIndexedPng(name, png, error)) break;
+    std::optional<std::vector<uint8_t>> screen = Downscaled(png.pixels, png.width, png.height, 2);
+    ASSERT_TRUE(screen) << name;
+    frames.emplace_back(Crc(screen->data(), screen->size()), Crc(SixBit(png.palette).data(), 768));
+  }
+  size_t n = frames.size();
+  ASSERT_GT(n, 7u) << pattern;
+  // ..., k-3, k-2, k-1, k (paused), then k-1, k-2, k-3.
+  for (size_t back = 1; back <= 3; ++back) {
+    EXPECT_EQ(frames[n - 4 + back], frames[n - 4 - back]) << "step back " << back;
+  }
+  auto trace = ReadTrace(dir + "/window.trace");
+  bool traced = false;
+  for (const auto& [image, crc] : trace) traced |= std::make_pair(crc.screen, crc.dac) == frames[n - 1];
+  EXPECT_TRUE(traced) << "the last step back is an image of the run";
+}
+
 // By default an MP4 at 4:3 that plays: every frame decodes, at 70.086 a
 // second.
 TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAPlayableMp4ByDefault) {

@@ -118,8 +118,11 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   StandardOutputEcho echo;
   WindowCapture capture(window, options, session.Machine());
   session.AddObserver(echo);
-  session.AddObserver(show);
+  // Ctrl+F12's recording takes each image before the show waits on it
+  // (paused, or for its time), so that the image on the screen is in it
+  // when the recording is stopped.
   session.AddObserver(capture.Recording());
+  session.AddObserver(show);
   std::optional<int> exitCode;
   std::string runError;
   std::atomic<bool> ended{false};

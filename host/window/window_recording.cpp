@@ -21,7 +21,7 @@ bool WindowRecording::Start(const RecordOptions& options, const std::string& cla
   recorder_ = std::move(recorder);
   path_ = options.path;
   claimed_ = claimed;
-  first_ = 0;
+  frames_ = 0;
   failed_.clear();
   return true;
 }
@@ -56,14 +56,13 @@ std::optional<std::string> WindowRecording::Stop(const vpc::Machine& machine, bo
   return path_;
 }
 
-void WindowRecording::OnImage(vpc::Machine& machine, uint32_t image) {
+void WindowRecording::OnImage(vpc::Machine& machine, uint32_t /*image*/) {
   std::lock_guard lock(mutex_);
   if (recorder_ == nullptr) return;
-  if (first_ == 0) first_ = image;
-  // A seek back before the recording's start: nothing of its own to show.
-  if (image < first_) return;
+  // Numbered as shown, one after another: after a seek the images go on
+  // from where the show went, never back over frames already written.
   try {
-    recorder_->OnImage(machine, image - first_ + 1);
+    recorder_->OnImage(machine, ++frames_);
   } catch (const OutputError& e) {
     failed_ = e.what();
     Drop();

@@ -1,6 +1,7 @@
 // Ctrl+F12's recording: started and stopped on the window's thread, fed on
 // the show's, with the same recorders as --record. It takes every image
-// the show shows from the first after it started, at their true times,
+// the show shows from the first after it started, in the order shown (a
+// seek back or a step shows an image again, and it is recorded again),
 // numbered from its own start; the file appears complete once stopped.
 #pragma once
 
@@ -37,7 +38,7 @@ class WindowRecording : public vpc::MachineObserver {
   std::mutex mutex_;
   std::unique_ptr<Recorder> recorder_;
   std::string path_, claimed_;
-  uint32_t first_ = 0;  // the show's image that is the recording's first
+  uint32_t frames_ = 0;  // the images recorded so far
   std::string failed_;  // why the show's thread gave it up
 };
 
