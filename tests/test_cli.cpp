@@ -41,12 +41,21 @@ TEST(Cli, KeylessRunPrintsTheClosingTextAndExitsZero) {
   EXPECT_EQ(run.err, "");
 }
 
+// No display set, or one set that cannot be opened: the line names which,
+// and nothing else is said (no display library's own complaint).
 TEST(Cli, WithoutADisplayTheShowRunsHeadlessSayingSoInOneLine) {
-  auto run = RunLoader({"--clock", Clock}, {"DISPLAY=", "WAYLAND_DISPLAY="});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
-  EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("Enjoy your stay in DOS"), std::string::npos);
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"DISPLAY=", "WAYLAND_DISPLAY="}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {{"DISPLAY=:93", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="}, "cannot open the X display :93"},
+  };
+  for (const auto& [environment, said] : cases) {
+    auto run = RunLoader({"--clock", Clock}, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Enjoy your stay in DOS"), std::string::npos);
+  }
 }
 
 TEST(Cli, OutOfMemoryPrintsTheRunTimeErrorAndExits203) {

@@ -43,9 +43,20 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  // The display that is named is the one tried: with only DISPLAY set, SDL
+  // would also try Wayland and print its own complaint about that.
+  const bool x11Only = !asked && Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+  const bool waylandOnly = !asked && !Set("DISPLAY") && Set("WAYLAND_DISPLAY");
+  if (x11Only || waylandOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11Only ? "x11" : "wayland");
   IgnoreEventsSentToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    if (x11Only) {
+      error = std::string("cannot open the X display ") + std::getenv("DISPLAY");
+    } else if (waylandOnly) {
+      error = std::string("cannot open the Wayland display ") + std::getenv("WAYLAND_DISPLAY");
+    } else {
+      error = SDL_GetError();
+    }
     return false;
   }
   // SDL falls back to drivers that show nothing; only take them when asked.
