@@ -141,8 +141,8 @@ std::vector<OptionRow> OptionRows(Options& options) {
        }},
       {.name = "--record-look",
        .group = Window,
-       .meaning = "MP4 recordings (--record and Ctrl+F12's) and F12 take the window's look; F12 then saves "
-                  "the view at the MP4's size",
+       .meaning = "the CRT look in MP4 recordings: --record's always (headless too), Ctrl+F12's and F12 "
+                  "while the window shows it; F12 then saves the view at the MP4's size",
        .byDefault = "exact images",
        .flag = &options.recordLook},
       {.name = "--record-format",
