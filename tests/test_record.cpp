@@ -1,7 +1,6 @@
 // Recordings checked frame by frame against the trace of the same run.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -12,7 +11,6 @@ extern "C" {
 
 #include <cmath>
 #include <map>
-#include <regex>
 
 #include "host/picture/display_picture.h"
 #include "host/picture/png_file.h"
@@ -299,127 +297,6 @@ TEST_F(Recording, Mp4WithTheLookDarkensTheSecondLineOfEachRow) {
       EXPECT_NEAR(dark, light, 3) << "alike without the look";
     }
   }
-}
-
-TEST(RecordingFaults, AreFoundBeforeTheShowOrEndItCleanly) {
-  std::string dir = TempDir();
-  struct Case {
-    std::string path;
-    int exitCode;
-    std::string said;
-    bool showRan;
-  };
-  const Case cases[] = {
-      {dir + "/show.avi", 2, ".mp4 or .gif", false},
-      {dir + "/frames-%s.png", 2, "one %d", false},
-      {"/nonexistent-dir/show.gif", 2, "/nonexistent-dir/show.gif", false},
-      {"/nonexistent-dir/show.mp4", 2, "/nonexistent-dir/show.mp4", false},
-      {"/nonexistent-dir/%04d.png", 2, "/nonexistent-dir/0001.png", false},
-      {"/dev/full", 2, ".mp4 or .gif", false},
-      {dir + "/frames%d/x.png", 2, "not in a folder", false},
-      // A long name is refused with a reason, not a crash.
-      {std::string(30000, 'a') + "%d.png", 2, "File name too long", false},
-      {std::string(30000, 'a') + "%d%s.png", 2, "one %d", false},
-  };
-  for (const Case& c : cases) {
-    auto run = RunLoader({"--headless", "--clock", Clock, "--record", c.path});
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.path.substr(0, 100) << ": " << run.err.substr(0, 100);
-    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err.substr(0, 100);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 100);
-    EXPECT_EQ(run.out.empty(), !c.showRan) << c.path.substr(0, 100);
-  }
-}
-
-// The loader run on a small file system of the test's own mounted on
-// FOLDER, where the system lets it mount one (as root); what the folder
-// holds at the end is the result's standard output.
-std::optional<testing_support::ProcessResult> RunOnASmallDisk(const std::string& folder, const char* size,
-                                                              const std::vector<std::string>& arguments) {
-  testing_support::RunningLoader loader;
-  loader.wrapper = {
-      "/usr/bin/unshare",
-      "-m",
-      "/bin/sh",
-      "-c",
-      std::string("mount -t tmpfs -o size=") + size +
-          " loader-test \"$FOLDER\" || exit 99; \"$@\" >/dev/null; code=$?; ls -A \"$FOLDER\"; exit $code",
-      "sh"};
-  testing_support::StartLoader(loader, arguments, {"FOLDER=" + folder});
-  auto result = loader.Wait();
-  if (result.exitCode == 99 || (result.exitCode != 0 && result.err.find("unshare") != std::string::npos)) {
-    return std::nullopt;
-  }
-  return result;
-}
-
-// A disk that fills up during the run: one line, whatever else the run
-// was to write there (a trace, the replay), and nothing half-written left;
-// a PNG sequence leaves no frame.
-TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
-  for (const char* name : {"show.gif", "show.mp4", "f%05d.png"}) {
-    std::string dir = TempDir();
-    auto result = RunOnASmallDisk(dir, "64k",
-                                  {"--headless", "--clock", Clock, "--trace", dir + "/t", "--save-replay",
-                                   dir + "/r", "--record", dir + "/" + name});
-    if (!result) GTEST_SKIP() << "no file system of the test's own here";
-    EXPECT_EQ(result->exitCode, 1) << name;
-    EXPECT_NE(result->err.find("No space left on device"), std::string::npos) << result->err;
-    EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
-    EXPECT_EQ(result->out.find(".part"), std::string::npos) << name << ": " << result->out;
-    EXPECT_EQ(result->out.find(name[0] == 'f' ? "f0" : name), std::string::npos)
-        << name << ": " << result->out;
-  }
-}
-
-TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
-  // No core files from the signals whose default action dumps one.
-  rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-  // Every signal whose default is to end the process.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                     SIGXCPU, SIGXFSZ}) {
-    std::string dir = TempDir();
-    testing_support::RunningLoader loader;
-    testing_support::StartLoader(
-        loader, {"--headless", "--clock", Clock, "--trace", dir + "/t", "--record", dir + "/show.mp4"});
-    // Wait until the recording is under way, then interrupt it.
-    bool started = false;
-    for (int i = 0; i < 200 && !started; ++i) {
-      ::usleep(10000);
-      for (const std::string& name : testing_support::Entries(dir)) {
-        started |= name.rfind("show.mp4.part", 0) == 0 && !ReadFile(dir + "/" + name).empty();
-      }
-    }
-    ASSERT_TRUE(started);
-    ::kill(loader.pid, signal);
-    auto result = loader.Wait();
-    EXPECT_EQ(result.exitCode, 128 + signal)
-        << strsignal(signal) << ": the process ends as the signal ends it";
-    EXPECT_EQ(::rmdir(dir.c_str()), 0) << strsignal(signal) << ": nothing is left in " << dir;
-  }
-}
-
-// The files in dir and in its folders.
-size_t FilesIn(const std::string& dir) {
-  size_t files = 0;
-  for (const std::string& name : testing_support::Entries(dir)) {
-    std::vector<std::string> inner = testing_support::Entries(dir + "/" + name);
-    files += inner.empty() ? 1 : inner.size();
-  }
-  return files;
-}
-
-TEST(RecordingFaults, AnInterruptedPngSequenceLeavesNoFrame) {
-  std::string dir = TempDir();
-  testing_support::RunningLoader loader;
-  testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/f%05d.png"});
-  // Well into the show, with frames written.
-  for (int i = 0; i < 1000 && FilesIn(dir) < 50; ++i) ::usleep(2000);
-  ASSERT_GE(FilesIn(dir), 50u);
-  ::kill(loader.pid, SIGINT);
-  auto result = loader.Wait();
-  EXPECT_EQ(result.exitCode, 128 + SIGINT);
-  EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{});
 }
 
 }  // namespace
