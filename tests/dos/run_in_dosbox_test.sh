@@ -42,6 +42,9 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/n
 xvfb=$!
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=:$(head -1 "$work/display")
+# And until a client gets in: under load DOSBox's own first try could
+# come too soon even so.
+for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 mkdir "$work/home"
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$work/home" DISPLAY="$display" timeout 120 "$runner" --exit "$com" \
   >"$work/out" 2>"$work/err" </dev/null &

@@ -56,7 +56,11 @@ class VirtualDisplay {
     if (said.empty() || said.back() != '\n') return;
     number_ = std::stoi(said);
     name_ = ":" + std::to_string(number_);
-    display_ = XOpenDisplay(name_.c_str());
+    // Under load a first client can come too soon even so.
+    for (int i = 0; i < 200 && display_ == nullptr; ++i) {
+      display_ = XOpenDisplay(name_.c_str());
+      if (display_ == nullptr) ::usleep(25000);
+    }
   }
   ~VirtualDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
