@@ -126,32 +126,40 @@ std::optional<std::string> ClaimName(const std::string& folder, const std::strin
   }
 }
 
-std::optional<std::string> SaveScreenshot(const Picture& picture, const std::string& folder,
-                                          const std::string& stem, std::string& error) {
-  // The name is claimed first, empty, by a create that fails when the name
-  // exists; the PNG is then written beside it and renamed onto that claim,
-  // so that it appears complete under a name no one else has.
-  std::optional<std::string> path = ClaimName(folder, stem, ".png", "a screenshot", error);
-  if (!path) return std::nullopt;
-  if (!WriteIndexedPng(*path, picture.width, picture.height, picture.pixels.data(), picture.palette, error,
-                       FourByThreeAspect(picture.width, picture.height))) {
+namespace {
+
+// The name is claimed first, empty, by a create that fails when the name
+// exists; the PNG is then written beside it and renamed onto that claim,
+// so that it appears complete under a name no one else has. A failed
+// write gives the claim up again.
+template <typename Write>
+std::optional<std::string> SaveClaimed(const std::string& folder, const std::string& stem,
+                                       const std::string& ending, const std::string& what, std::string& error,
+                                       Write write) {
+  std::optional<std::string> path = ClaimName(folder, stem, ending, what, error);
+  if (path && !write(*path)) {
     ::unlink(path->c_str());
     return std::nullopt;
   }
   return path;
 }
 
+}  // namespace
+
+std::optional<std::string> SaveScreenshot(const Picture& picture, const std::string& folder,
+                                          const std::string& stem, std::string& error) {
+  return SaveClaimed(folder, stem, ".png", "a screenshot", error, [&](const std::string& path) {
+    return WriteIndexedPng(path, picture.width, picture.height, picture.pixels.data(), picture.palette, error,
+                           FourByThreeAspect(picture.width, picture.height));
+  });
+}
+
 std::optional<std::string> SaveViewShot(const std::vector<uint32_t>& rgb, int width, int height,
                                         const std::string& folder, const std::string& stem,
                                         const std::string& ending, const std::string& what,
                                         std::string& error) {
-  std::optional<std::string> path = ClaimName(folder, stem, ending, what, error);
-  if (!path) return std::nullopt;
-  if (!WriteRgbPng(*path, width, height, rgb, error)) {
-    ::unlink(path->c_str());
-    return std::nullopt;
-  }
-  return path;
+  return SaveClaimed(folder, stem, ending, what, error,
+                     [&](const std::string& path) { return WriteRgbPng(path, width, height, rgb, error); });
 }
 
 }  // namespace host
