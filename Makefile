@@ -10,12 +10,16 @@ ARGS ?=
 PORT ?= 8000
 PREFIX ?= /usr/local
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# The program alone (run, install, package, dos) or with its tests and fuzz
+# targets (test, fuzz): one build folder, the switch set by each goal.
+CONFIGURE_PROGRAM = cmake --preset release -DBUILD_TESTING=OFF
+CONFIGURE_TESTS = cmake --preset release -DBUILD_TESTING=ON
 
 .PHONY: run test build bench clean logo dos web web-build serve fuzz package package-build install
 
 build:
 	@tools/install-deps.sh run
-	cmake --preset release
+	$(CONFIGURE_PROGRAM)
 	cmake --build --preset release -j $(JOBS)
 
 run: build
@@ -23,7 +27,7 @@ run: build
 
 test:
 	@tools/install-deps.sh test
-	cmake --preset release
+	$(CONFIGURE_TESTS)
 	cmake --build --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory web-build
 	ctest --preset release -j $(JOBS)
@@ -38,10 +42,12 @@ test:
 # The Debian package: CPack's, its dependencies from dpkg-shlibdeps.
 package:
 	@tools/install-deps.sh package
+	$(CONFIGURE_PROGRAM)
 	$(MAKE) --no-print-directory package-build
 
+# The package of the build as configured (make test's includes the tests,
+# which the package leaves out).
 package-build:
-	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	rm -f build/release/loader_*.deb
 	cd build/release && cpack -G DEB
@@ -53,7 +59,7 @@ install: build
 # finds is kept for the next time.
 fuzz:
 	@tools/install-deps.sh fuzz
-	cmake --preset release
+	$(CONFIGURE_TESTS)
 	cmake --build --preset release --target fuzz_targets -j $(JOBS)
 	for target in options key_script page_address replay_file; do \
 	  tests/fuzz/run_fuzz.sh build/release/fuzz/fuzz_$$target tests/fuzz/corpus/$$target \
@@ -63,7 +69,7 @@ fuzz:
 # After editing art/logo.png: re-encode the stream that the program embeds.
 logo:
 	@tools/install-deps.sh run
-	cmake --preset release
+	$(CONFIGURE_PROGRAM)
 	cmake --build --preset release --target encode_logo -j $(JOBS)
 	./build/release/encode_logo art/logo.png logo/logo_runs.cpp
 
@@ -71,7 +77,7 @@ bench:
 	@tools/install-deps.sh bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	cmake --preset release
+	$(CONFIGURE_PROGRAM)
 	cmake --build --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory web-build
 	bench/run_all.sh build/bench build/release web/dist
@@ -92,7 +98,7 @@ serve: web
 # show's pace, 4:3, nothing written to the home folder).
 dos:
 	@tools/install-deps.sh dos
-	cmake --preset release
+	$(CONFIGURE_PROGRAM)
 	cmake --build --preset release --target dos_program -j $(JOBS)
 	tools/run-in-dosbox.sh build/release/LOADER.COM
 

@@ -7,18 +7,21 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev help2man)
-package=(dpkg-dev)
+# CPack's Debian generator reads the binaries' kind with file(1).
+package=(dpkg-dev file)
 checks=(desktop-file-utils appstream lintian)
 web=(emscripten node-acorn nodejs)
+# The browser tests' own packages come from npm's registry, by their lock file.
+browser=(npm chromium)
 fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(
   [run]="${build[*]}"
   [web]="${build[*]} ${web[*]}"
-  [test]="${build[*]} ${web[*]} ${fuzz[*]} ${package[*]} ${checks[*]} libgtest-dev xvfb x11-utils dosbox tmux chromium"
-  [fuzz]="${build[*]} ${fuzz[*]}"
+  [test]="${build[*]} ${web[*]} ${fuzz[*]} ${package[*]} ${checks[*]} ${browser[*]} libgtest-dev xvfb x11-utils dosbox tmux procps"
+  [fuzz]="${build[*]} ${fuzz[*]} libgtest-dev"
   [dos]="${build[*]} dosbox"
   [package]="${build[*]} ${package[*]}"
-  [bench]="${build[*]} ${web[*]} libbenchmark-dev xvfb time dosbox tmux chromium"
+  [bench]="${build[*]} ${web[*]} ${browser[*]} libbenchmark-dev xvfb x11-utils time dosbox tmux procps"
 )
 
 goal=${1:-run}

@@ -12,7 +12,7 @@ clang=$(command -v clang++ clang++-19 clang++-16 clang++-15 clang++-14 | head -1
 
 started=$SECONDS
 cmake -S "$source" -B "$build" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLOADER_TESTS=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+  -DBUILD_TESTING=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log" >&2; exit 1; }
 
 "$build/loader" --version | head -1

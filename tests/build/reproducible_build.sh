@@ -32,7 +32,7 @@ copy "$source" "$two"
 builds=("$one/build/release" "$work/elsewhere/build-two")
 sources=("$one" "$two")
 for i in 0 1; do
-  cmake -S "${sources[$i]}" -B "${builds[$i]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOADER_TESTS=OFF \
+  cmake -S "${sources[$i]}" -B "${builds[$i]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     >"$work/configure-$i.log" 2>&1 || { cat "$work/configure-$i.log" >&2; exit 1; }
   cmake --build "${builds[$i]}" -j "$jobs" >"$work/build-$i.log" 2>&1 || { tail -40 "$work/build-$i.log" >&2; exit 1; }
 done
