@@ -9,11 +9,12 @@
 set -euo pipefail
 com=$1
 drive=$(mktemp -d)
-display=":$((500 + $$ % 300))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$drive"' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+# shellcheck source=tests/x_server.sh
+. "$(dirname "$0")/../tests/x_server.sh"
+x_server=
+trap '[ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true; rm -rf "$drive"' EXIT
+start_x_server "$drive"
+display=$x_display
 cp "$com" "$drive/LOADER.COM"
 for cycles in auto max; do
   cat > "$drive/dosbox.conf" <<CONF

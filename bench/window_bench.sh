@@ -9,13 +9,15 @@
 set -euo pipefail
 loader=$1
 shift
-display=":$((200 + $$ % 300))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-err=$(mktemp)
-server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
+# shellcheck source=tests/x_server.sh
+. "$(dirname "$0")/../tests/x_server.sh"
+x_server=
+work=$(mktemp -d)
+trap '[ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_x_server "$work"
+display=$x_display
+err=$work/err
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$x_server/stat"; }
 server_before=$(server_ticks)
 start=$(date +%s.%N)
 DISPLAY=$display /usr/bin/time -f "cpu %U %S %M" "$loader" --clock 12:34:56.78 --linger 0 --verbose "$@" >/dev/null 2>"$err"
@@ -36,4 +38,3 @@ awk -v wall_start="$start" -v wall_end="$end" -v values="${BENCH_VALUES:-}" \
       printf "window_cpu_percent=%.2f\nwindow_rss_kb=%d\n", cpu / wall * 100, rss >> values
     }
   }' "$err"
-rm -f "$err"

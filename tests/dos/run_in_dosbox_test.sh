@@ -8,10 +8,12 @@ set -uo pipefail
 com=$1
 runner=$(cd "$(dirname "$0")/../.." && pwd)/tools/run-in-dosbox.sh
 work=$(mktemp -d)
-xvfb=
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+x_server=
+trap '[ -n "$x_server" ] && kill "$x_server" 2>/dev/null; rm -rf "$work"' EXIT
 # shellcheck source=tests/checks.sh
 . "$(dirname "$0")/../checks.sh"
+# shellcheck source=tests/x_server.sh
+. "$(dirname "$0")/../x_server.sh"
 # A display number that no X server here has.
 free_display() {
   local n=$((600 + $$ % 300))
@@ -36,28 +38,22 @@ refused "no display" "no display for DOSBox's window"
 refused "a display that cannot be opened" "DOSBox could not open its window" DISPLAY="$(free_display)"
 
 # A whole run on a display of the test's own, closing when the program ends.
-# Xvfb picks a free number itself and writes it once it takes connections,
-# so that neither another test's server nor a slow start can get in the way.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=:$(head -1 "$work/display")
-# And until a client gets in: under load DOSBox's own first try could
-# come too soon even so.
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_x_server "$work" || exit 1
+display=$x_display
 mkdir "$work/home"
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$work/home" DISPLAY="$display" timeout 120 "$runner" --exit "$com" \
   >"$work/out" 2>"$work/err" </dev/null &
 run=$!
-# DOSBox's window as it stands during the show, once it has had a few
-# seconds to set its modes.
+# DOSBox's window as it stands during the show: it is opened at one size
+# and set to the show's once its modes are set, so its size is waited for,
+# until the run ends.
 dosbox_window() { DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep '"DOSBox' | grep -o -E '[0-9]+x[0-9]+\+' | head -1; }
-for _ in $(seq 300); do
-  [ -n "$(dosbox_window)" ] && break
+size=
+while kill -0 "$run" 2>/dev/null; do
+  size=$(dosbox_window)
+  [ "${size%+}" = 640x480 ] && break
   sleep 0.1
 done
-sleep 3
-size=$(dosbox_window)
 wait "$run"
 code=$?
 check "a run: exit code 0 ($code; $(cat "$work/err"))" test "$code" -eq 0 -a ! -s "$work/err"
