@@ -7,11 +7,13 @@ loader=$1
 socket="loader-bench-$$"
 dir=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
-# The run waits for a moment so that the pane's output is piped from its first byte.
+# The run waits until the pane's output is piped, so that it is measured
+# from its first byte.
 tmux -L "$socket" new-session -d -s bench -x 160 -y 50 \
-  "sleep 0.5; env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color COLORTERM=truecolor \
+  "while [ ! -e $dir/piped ]; do sleep 0.05; done; env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color COLORTERM=truecolor \
    $loader --terminal --clock 12:34:56.78 --trace $dir/trace 2>$dir/err; echo \$? > $dir/exit; sleep 60"
 tmux -L "$socket" pipe-pane -o -t bench "cat > $dir/bytes"
+touch "$dir/piped"
 for _ in $(seq 600); do [ -e "$dir/exit" ] && break; sleep 0.1; done
 [ "$(cat "$dir/exit" 2>/dev/null)" = 0 ] || { echo "terminal_bench: the run did not end well" >&2; exit 1; }
 images=$(grep -c '^[0-9]' "$dir/trace")
