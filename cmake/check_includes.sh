@@ -5,6 +5,8 @@
 # fails when there is one.
 # Usage: check_includes.sh ROOT [RULES]
 set -euo pipefail
+# The rules' words are prefixes, and * is one of them: never a file pattern.
+set -f
 root=$1
 rules=${2:-$(dirname "$0")/include_rules.txt}
 cd "$root"

@@ -1,47 +1,58 @@
 #!/usr/bin/env bash
-# The include-rule check on a copy of the tree: the copy as it is passes,
-# and each planted break of the layers fails it, named by file and line.
+# The include-rule check on one-file trees: a file whose includes keep its
+# folder's rules passes, and each planted break of the layers fails it,
+# named by file and line. (The tree itself is checked by the include_rules
+# test.)
 # Usage: include_rules_test.sh SOURCE_DIR
 set -uo pipefail
 source=$(cd "$1" && pwd)
 check=$source/cmake/check_includes.sh
+rules=$source/cmake/include_rules.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-result() {  # result NAME OK
-  if [ "$2" = 1 ]; then echo "ok: $1"; passed=$((passed + 1)); else echo "FAIL: $1"; failed=$((failed + 1)); fi
-}
-fresh() {
+# shellcheck source=tests/checks.sh
+. "$(dirname "$0")/checks.sh"
+
+# one_file_tree FILE LINE: a tree that holds FILE alone, which includes LINE.
+one_file_tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"
-  (cd "$source" && tar cf - --exclude=node_modules --exclude=dist show display logo effects pc vpc dos host web tests bench tools) | (cd "$work/tree" && tar xf -)
+  mkdir -p "$work/tree/$(dirname "$1")"
+  printf '// A file of the fixture.\n#include <stdint.h>\n%s\n' "$2" >"$work/tree/$1"
 }
 
-fresh
-"$check" "$work/tree" "$source/cmake/include_rules.txt" >/dev/null 2>&1
-result "the tree as it is keeps the rules" "$([ $? = 0 ] && echo 1 || echo 0)"
-
-# Each case: a file, a line appended to it, and what the check must say.
-cases=(
-  'effects/burst.cpp|#include "host/window/window_player.h"|effects/burst.cpp:'
-  'display/blocks.cpp|#include "show/runtime.h"|display/blocks.cpp:'
-  'logo/load_logo.cpp|#include "effects/wipes.h"|logo/load_logo.cpp:'
-  'show/runtime.cpp|#include "show/driver.h"|show/runtime.cpp:'
-  'effects/fade.cpp|#include <cmath>|<cmath>'
-  'vpc/machine.cpp|#include "show/driver.h"|vpc/machine.cpp:'
-  'host/window/window_player.cpp|#include "effects/burst.h"|host/window/window_player.cpp:'
-  'host/session/session.cpp|#include "host/record/trace.h"|host/session/session.cpp:'
+# Includes that each folder may make.
+kept=(
+  'effects/burst.cpp|#include "display/blocks.h"'
+  'effects/fade.cpp|#include "show/runtime.h"'
+  'show/driver.cpp|#include "effects/wipes.h"'
+  'host/window/window_player.cpp|#include "host/cli/options.h"'
+  'tests/test_anything.cpp|#include "show/driver.h"'
 )
-for c in "${cases[@]}"; do
-  IFS='|' read -r file line expect <<<"$c"
-  fresh
-  echo "$line" >> "$work/tree/$file"
-  said=$("$check" "$work/tree" "$source/cmake/include_rules.txt" 2>&1)
-  code=$?
-  ok=0
-  [ $code != 0 ] && [[ $said == *"$expect"* ]] && ok=1
-  result "$file with $line is refused" $ok
+for c in "${kept[@]}"; do
+  IFS='|' read -r file line <<<"$c"
+  one_file_tree "$file" "$line"
+  check "$file with $line keeps the rules" "$check" "$work/tree" "$rules"
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+
+# Each break: a file, the line it includes, and what the check must say.
+broken=(
+  'effects/burst.cpp|#include "host/window/window_player.h"|effects/burst.cpp:3:'
+  'display/blocks.cpp|#include "show/runtime.h"|display/blocks.cpp:3:'
+  'logo/load_logo.cpp|#include "effects/wipes.h"|logo/load_logo.cpp:3:'
+  'show/runtime.cpp|#include "show/driver.h"|show/runtime.cpp:3:'
+  'effects/fade.cpp|#include <cmath>|<cmath>'
+  'vpc/machine.cpp|#include "show/driver.h"|vpc/machine.cpp:3:'
+  'host/window/window_player.cpp|#include "effects/burst.h"|host/window/window_player.cpp:3:'
+  'host/session/session.cpp|#include "host/record/trace.h"|host/session/session.cpp:3:'
+)
+refused() {  # refused EXPECTED: the check fails on the tree and says EXPECTED
+  local said
+  said=$("$check" "$work/tree" "$rules" 2>&1) && return 1
+  [[ $said == *"$1"* ]]
+}
+for c in "${broken[@]}"; do
+  IFS='|' read -r file line expect <<<"$c"
+  one_file_tree "$file" "$line"
+  check "$file with $line is refused" refused "$expect"
+done
+checks_done
