@@ -26,9 +26,11 @@ depends=$(dpkg-deb --field "$deb" Depends)
 check "its dependencies come from the linked libraries: $depends" \
   bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libavcodec* && $1 == *libchafa* ]]' - "$depends"
 
-# What apt would do with it here: install it, its dependencies satisfied.
+# What apt would do with it here: install it, its dependencies satisfied;
+# as a reinstall, so that a machine that already holds this version (where
+# apt would otherwise have nothing to do) is asked the same.
 check "apt-get would install it, its dependencies met" \
-  bash -c 'apt-get install --simulate "$1" 2>&1 | grep -q "^Inst loader "' - "$(realpath "$deb")"
+  bash -c 'apt-get install --simulate --reinstall "$1" 2>&1 | grep -q "^Inst loader "' - "$(realpath "$deb")"
 
 # lintian refuses to run as root without this; what it says is the point.
 report=$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1)
