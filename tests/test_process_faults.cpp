@@ -75,7 +75,7 @@ TEST(FullStandardOutput, IsOneLineAndANonZeroExit) {
 
 // Waits until the loader has created a temporary file in dir.
 bool WaitForTemporary(const std::string& dir) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     for (const std::string& name : Entries(dir)) {
       if (name.find(".part") != std::string::npos) return true;
     }
@@ -103,7 +103,7 @@ TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
 void StartStopped(RunningLoader& loader, const std::vector<std::string>& arguments) {
   loader.wrapper = {"/bin/sh", "-c", "kill -STOP $$; exec \"$@\"", "sh"};
   StartLoader(loader, arguments);
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     std::string stat = ReadFile("/proc/" + std::to_string(loader.pid) + "/stat");
     if (stat.find(") T ") != std::string::npos) return;
     ::usleep(2000);

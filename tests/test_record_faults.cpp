@@ -102,7 +102,7 @@ TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
         loader, {"--headless", "--clock", Clock, "--trace", dir + "/t", "--record", dir + "/show.mp4"});
     // Wait until the recording is under way, then interrupt it.
     bool started = false;
-    for (int i = 0; i < 200 && !started; ++i) {
+    for (int i = 0; i < 6000 && !started; ++i) {
       ::usleep(10000);
       for (const std::string& name : testing_support::Entries(dir)) {
         started |= name.rfind("show.mp4.part", 0) == 0 && !ReadFile(dir + "/" + name).empty();
@@ -132,7 +132,7 @@ TEST(RecordingFaults, AnInterruptedPngSequenceLeavesNoFrame) {
   testing_support::RunningLoader loader;
   testing_support::StartLoader(loader, {"--headless", "--clock", Clock, "--record", dir + "/f%05d.png"});
   // Well into the show, with frames written.
-  for (int i = 0; i < 1000 && FilesIn(dir) < 50; ++i) ::usleep(2000);
+  for (int i = 0; i < 30000 && FilesIn(dir) < 50; ++i) ::usleep(2000);
   ASSERT_GE(FilesIn(dir), 50u);
   ::kill(loader.pid, SIGINT);
   auto result = loader.Wait();

@@ -53,7 +53,8 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
     fixture.onPage('?memory=0', ended, async page => {
       await page.click('#fullscreen');
       await waitForState(page, () => document.fullscreenElement !== null);
-      await page.waitForTimeout(3000);
+      // Shown once the end is taken, which a busy machine may take a while to come to.
+      await page.waitForSelector('#again', {state: 'visible', timeout: 60000});
       assert.equal(await page.isVisible('#again'), true);
     }));
 

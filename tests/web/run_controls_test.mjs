@@ -15,7 +15,7 @@ const pageImage = page => page.evaluate(() => window.loaderState.image);
 
 // Waits until the paused page has come to an image and stays there.
 async function pausedAt(page, image) {
-  await waitForState(page, wanted => window.loaderState.paused && window.loaderState.image === wanted, image, 20000);
+  await waitForState(page, wanted => window.loaderState.paused && window.loaderState.image === wanted, image);
   await page.waitForTimeout(150);
   assert.equal(await pageImage(page), image, 'the image stays while paused');
 }
