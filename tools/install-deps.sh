@@ -11,8 +11,11 @@ build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev co
 package=(dpkg-dev file)
 checks=(desktop-file-utils appstream lintian)
 web=(emscripten node-acorn nodejs)
-# The browser tests' own packages come from npm's registry, by their lock file.
-browser=(npm chromium)
+# The browser tests' own packages come from npm's registry, by their lock
+# file. Debian's npm is asked for only where no npm is there: a Node.js
+# from elsewhere brings its own, and conflicts with Debian's.
+browser=(chromium)
+command -v npm >/dev/null || browser+=(npm)
 fuzz=(clang-14 libclang-rt-14-dev)
 declare -A goals=(
   [run]="${build[*]}"
