@@ -1,11 +1,17 @@
 #include "host/window/paced_show.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace host {
 
-PacedShow::PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold)
-    : session_(session), mailbox_(mailbox), pacing_(pacing), hold_(hold), pacer_(VgaImagePeriod()) {}
+PacedShow::PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold, bool verbose)
+    : session_(session),
+      mailbox_(mailbox),
+      pacing_(pacing),
+      hold_(hold),
+      verbose_(verbose),
+      pacer_(VgaImagePeriod()) {}
 
 void PacedShow::Start() { pacer_.Start(Pacer::Clock::now()); }
 
@@ -58,6 +64,8 @@ void PacedShow::Post(const vpc::Machine& machine, uint32_t image) {
 
 bool PacedShow::WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t image) {
   ImageMailbox& m = mailbox_;
+  // The image is posted: the window shows it, the overlay over it.
+  if (verbose_) std::fprintf(stderr, "loader: paused at image %u\n", image);
   for (;;) {
     m.changed_.wait(lock, [&] { return !m.moves_.empty() || !m.paused_ || m.closed_; });
     if (m.closed_) return true;

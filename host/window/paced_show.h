@@ -16,8 +16,9 @@ namespace host {
 class PacedShow : public vpc::MachineObserver {
  public:
   // hold: the image at which the machine is switched off and the window
-  // keeps showing it (0: none).
-  PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold);
+  // keeps showing it (0: none). verbose: each image that the show stops at
+  // while paused is said on standard error, as the overlay says it.
+  PacedShow(Session& session, ImageMailbox& mailbox, Pacing pacing, uint32_t hold, bool verbose);
 
   void Start();
   // From the first image to the last, as they were posted.
@@ -38,6 +39,7 @@ class PacedShow : public vpc::MachineObserver {
   ImageMailbox& mailbox_;
   Pacing pacing_;
   uint32_t hold_;
+  bool verbose_;
   Pacer pacer_;
   bool moved_ = false;  // the session was moved: the next image is the one sought
   Pacer::Clock::time_point first_, last_;

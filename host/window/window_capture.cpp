@@ -54,6 +54,7 @@ void WindowCapture::ToggleRecording(bool playing) {
   if (recording_.Recording()) {
     std::optional<std::string> path = recording_.Stop(machine_, false, error);
     Say(path ? "recording saved as " + *path : error);
+    if (path) SayHeld();
     return;
   }
   if (!playing) {
@@ -79,6 +80,18 @@ void WindowCapture::EndRecording() {
   std::string error;
   std::optional<std::string> path = recording_.Stop(machine_, true, error);
   Say(path ? "recording saved as " + *path : error);
+  if (path) SayHeld();
+}
+
+void WindowCapture::SayHeld() {
+  if (!options_.verbose) return;
+  WindowRecording::Held held = recording_.Holds();
+  if (held.images == 0) {
+    std::fprintf(stderr, "loader: the recording holds no image of the show\n");
+  } else {
+    std::fprintf(stderr, "loader: the recording holds %u images of the show, from image %u to image %u\n",
+                 held.images, held.first, held.last);
+  }
 }
 
 void WindowCapture::Say(const std::string& note) {

@@ -33,6 +33,10 @@ class WindowCapture {
 
  private:
   void Say(const std::string& note);
+  // With --verbose, how many images the recording just saved holds, and
+  // the show's numbers of its first and last (after a seek or a step, the
+  // images go on from where the show went).
+  void SayHeld();
 
   SdlWindow& window_;
   const Options& options_;

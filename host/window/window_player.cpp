@@ -114,7 +114,7 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
   }
 
   ImageMailbox mailbox;
-  PacedShow show(session, mailbox, options.pacing, options.holdImage);
+  PacedShow show(session, mailbox, options.pacing, options.holdImage, options.verbose);
   StandardOutputEcho echo;
   WindowCapture capture(window, options, session.Machine());
   session.AddObserver(echo);

@@ -21,7 +21,7 @@ bool WindowRecording::Start(const RecordOptions& options, const std::string& cla
   recorder_ = std::move(recorder);
   path_ = options.path;
   claimed_ = claimed;
-  frames_ = 0;
+  frames_ = first_ = last_ = 0;
   failed_.clear();
   return true;
 }
@@ -56,13 +56,20 @@ std::optional<std::string> WindowRecording::Stop(const vpc::Machine& machine, bo
   return path_;
 }
 
-void WindowRecording::OnImage(vpc::Machine& machine, uint32_t /*image*/) {
+WindowRecording::Held WindowRecording::Holds() {
+  std::lock_guard lock(mutex_);
+  return {frames_, first_, last_};
+}
+
+void WindowRecording::OnImage(vpc::Machine& machine, uint32_t image) {
   std::lock_guard lock(mutex_);
   if (recorder_ == nullptr) return;
   // Numbered as shown, one after another: after a seek the images go on
   // from where the show went, never back over frames already written.
   try {
-    recorder_->OnImage(machine, ++frames_);
+    recorder_->OnImage(machine, frames_ + 1);
+    if (++frames_ == 1) first_ = image;
+    last_ = image;
   } catch (const OutputError& e) {
     failed_ = e.what();
     Drop();

@@ -30,6 +30,13 @@ class WindowRecording : public vpc::MachineObserver {
   // when the run is over. The path, or nothing with the reason.
   std::optional<std::string> Stop(const vpc::Machine& machine, bool runOver, std::string& error);
 
+  // The images the last recording started holds (or held, once stopped):
+  // how many, and the show's numbers of its first and last.
+  struct Held {
+    uint32_t images = 0, first = 0, last = 0;
+  };
+  Held Holds();
+
   void OnImage(vpc::Machine& machine, uint32_t image) override;
 
  private:
@@ -39,6 +46,7 @@ class WindowRecording : public vpc::MachineObserver {
   std::unique_ptr<Recorder> recorder_;
   std::string path_, claimed_;
   uint32_t frames_ = 0;  // the images recorded so far
+  uint32_t first_ = 0, last_ = 0;  // the show's numbers of the first and last of them
   std::string failed_;  // why the show's thread gave it up
 };
 
