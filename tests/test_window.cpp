@@ -8,12 +8,15 @@
 namespace {
 
 using testing_support::Differences;
+using testing_support::Eventually;
 using testing_support::Expected;
 using testing_support::HeadlessShot;
+using testing_support::Patience;
 using testing_support::RunLoader;
 using testing_support::RunningLoader;
 using testing_support::ScreenshotPaths;
 using testing_support::Screenshots;
+using testing_support::ShowPatience;
 using testing_support::StartLoader;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
@@ -38,13 +41,9 @@ TEST_F(WindowPlayer, AHeldImageIsShownPixelForPixelAsTheShotHasIt) {
     RunningLoader loader;
     Window window = StartHolding(loader, 101, c.options);
     ASSERT_NE(window, 0u) << loader.Err();
-    int width = 0, height = 0;
-    ::usleep(100000);
-    auto shown = display.Grab(window, width, height);
     host::Shape size = host::ScaledWindow(std::stoi(c.options[1]), c.squarePixels);
-    EXPECT_EQ(width, size.width);
-    EXPECT_EQ(height, size.height);
-    EXPECT_EQ(Differences(shown, Expected(picture, width, height, c.squarePixels)), 0u);
+    ASSERT_TRUE(display.WaitForSize(window, size.width, size.height));
+    EXPECT_EQ(display.WaitToShow(window, Expected(picture, size.width, size.height, c.squarePixels)), 0u);
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255) << "closing the window ends the run";
   }
@@ -57,51 +56,48 @@ TEST_F(WindowPlayer, FullScreenCoversTheScreenWithoutAWindowManager) {
   ASSERT_NO_FATAL_FAILURE(HeadlessShot(101, picture));
   RunningLoader loader;
   StartLoader(loader, {"--clock", Clock, "--hold", "101", "--fullscreen"}, display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
-  Window window = display.FindLoaderWindow(2000);
+  ASSERT_TRUE(loader.WaitForErr("holding image 101", Patience)) << loader.Err();
+  Window window = display.FindLoaderWindow();
   ASSERT_NE(window, 0u);
-  ::usleep(200000);
-  XWindowAttributes full = display.Geometry(window);
-  EXPECT_EQ(full.x, 0);
-  EXPECT_EQ(full.y, 0);
-  int width = 0, height = 0;
-  auto shown = display.Grab(window, width, height);
-  EXPECT_EQ(width, 1920);
-  EXPECT_EQ(height, 1200);
+  EXPECT_TRUE(display.WaitForGeometry(window, 0, 0, 1920, 1200))
+      << display.Geometry(window).x << ", " << display.Geometry(window).y << ": " << display.Geometry(window).width
+      << " x " << display.Geometry(window).height;
   // 1600 x 1200 of picture, 5 x 6 a pixel, between black borders.
-  EXPECT_EQ(Differences(shown, Expected(picture, width, height, false)), 0u);
+  EXPECT_EQ(display.WaitToShow(window, Expected(picture, 1920, 1200, false)), 0u);
 
   display.PressKey(window, XK_F11);
-  ::usleep(300000);
-  XWindowAttributes windowed = display.Geometry(window);
   host::Shape largest = host::ScaledWindow(5, false);
-  EXPECT_EQ(windowed.width, largest.width) << "back to the size it opened at";
-  EXPECT_EQ(windowed.height, largest.height);
+  EXPECT_TRUE(display.WaitForSize(window, largest.width, largest.height))
+      << "back to the size it opened at: " << display.Geometry(window).width << " x "
+      << display.Geometry(window).height;
   display.Close(window);
   EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
 TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   RunningLoader loader;
-  StartLoader(loader, {"--clock", Clock, "--scale", "5", "--linger", "30", "--keys", "800:enter"},
+  StartLoader(loader, {"--clock", Clock, "--scale", "5", "--linger", "300", "--keys", "800:enter"},
               display.Environment());
-  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", 40000)) << loader.Err();
-  Window window = display.FindLoaderWindow(2000);
+  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", ShowPatience)) << loader.Err();
+  Window window = display.FindLoaderWindow();
   ASSERT_NE(window, 0u);
-  ::usleep(150000);
-  int width = 0, height = 0;
-  auto shown = display.Grab(window, width, height);
   // The same text screen, rendered apart from the window: the run on a
   // machine of the test's own.
   vpc::Machine machine(testing_support::TestConfig());
   machine.Keyboard().Push(0x1C0D);  // the key that ended the main act stays behind, as in the window
   ASSERT_EQ(vpc::RunProgram(machine), 0);
-  size_t best = SIZE_MAX;
+  host::Shape size = host::ScaledWindow(5, false);
+  std::vector<std::vector<uint32_t>> screens;
   for (bool cursor : {true, false}) {
     host::Picture text;
     host::TextPicture(machine, {cursor, true}, text);
-    best = std::min(best, Differences(shown, Expected(text, width, height, false)));
+    screens.push_back(Expected(text, size.width, size.height, false));
   }
+  size_t best = SIZE_MAX;
+  display.WaitForPicture(window, [&](const std::vector<uint32_t>& shown) {
+    for (const auto& screen : screens) best = std::min(best, Differences(shown, screen));
+    return best == 0;
+  });
   EXPECT_EQ(best, 0u) << "the window shows the closing text, cursor on or off";
   display.Close(window);
   auto result = loader.Wait();
@@ -121,19 +117,17 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     std::string shots = TempDir();
     StartLoader(loader, {"--clock", Clock, "--hold", "101", "--scale", "1", "--screenshot-dir", shots},
                 display.Environment());
-    ASSERT_TRUE(loader.WaitForErr("holding image 101", 20000)) << loader.Err();
-    Window window = display.FindLoaderWindow(2000);
+    ASSERT_TRUE(loader.WaitForErr("holding image 101", Patience)) << loader.Err();
+    Window window = display.FindLoaderWindow();
     ASSERT_NE(window, 0u);
     const std::string title = display.Title(window);
     display.PressKey(window, XK_F12);
     auto paths = ScreenshotPaths(loader, 1);
     ASSERT_EQ(paths.size(), 1u) << loader.Err();
     EXPECT_EQ(paths[0].rfind(shots + "/loader-", 0), 0u) << paths[0];
-    bool titled = false;
-    for (int waited = 0; waited < 1000 && !titled; waited += 20, ::usleep(20000)) {
-      titled = display.Title(window) == "The TAVISK Loader - screenshot saved as " + paths[0];
-    }
-    EXPECT_TRUE(titled) << display.Title(window);
+    EXPECT_TRUE(Eventually(
+        [&] { return display.Title(window) == "The TAVISK Loader - screenshot saved as " + paths[0]; }))
+        << display.Title(window);
     auto saved = Screenshots(loader, 1);
     ASSERT_EQ(saved.size(), 1u) << loader.Err();
     EXPECT_EQ(saved[0].width, 320u);
@@ -142,11 +136,8 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     EXPECT_EQ(saved[0].palette, picture.palette);
     EXPECT_EQ(std::make_pair(saved[0].aspectX, saved[0].aspectY), std::make_pair(6u, 5u))
         << "pixels 5 wide to 6 tall";
-    bool restored = false;
-    for (int waited = 0; waited < 8000 && !restored; waited += 50, ::usleep(50000)) {
-      restored = display.Title(window) == title;
-    }
-    EXPECT_TRUE(restored) << "the title is back after a few seconds: " << display.Title(window);
+    EXPECT_TRUE(Eventually([&] { return display.Title(window) == title; }))
+        << "the title is back after a few seconds: " << display.Title(window);
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255);
     EXPECT_EQ(::rmdir(shots.c_str()), 0) << "nothing but the screenshot was written";
@@ -156,7 +147,9 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   // At the end, the text screen as the window shows it: pressed across
   // several of the cursor's blinks, the screenshots show it on and off.
   // They go to the pictures folder that the user's user-dirs.dirs names,
-  // each under a name of its own though several come in one second.
+  // each under a name of its own though several come in one second: the
+  // first ones pressed at once, the rest one after another until both of
+  // the cursor's phases are among them.
   RunningLoader loader;
   loader.workingDir = TempDir();
   std::string home = TempDir();
@@ -168,30 +161,45 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   std::fclose(dirs);
   std::vector<std::string> environment = display.Environment();
   environment.insert(environment.end(), {"HOME=" + home, "XDG_CONFIG_HOME=", "XDG_PICTURES_DIR="});
-  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "30", "--keys", "800:enter"},
+  StartLoader(loader, {"--clock", Clock, "--scale", "1", "--linger", "300", "--keys", "800:enter"},
               environment);
-  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", 40000)) << loader.Err();
-  Window window = display.FindLoaderWindow(2000);
+  ASSERT_TRUE(loader.WaitForErr("the program has ended with exit code 0", ShowPatience)) << loader.Err();
+  Window window = display.FindLoaderWindow();
   ASSERT_NE(window, 0u);
-  constexpr size_t Presses = 10;
-  for (size_t i = 0; i < Presses; ++i) {
-    display.PressKey(window, XK_F12);
-    ::usleep(100000);  // a little less than the cursor's 114 ms on or off
-  }
-  ASSERT_TRUE(loader.WaitForErr("screenshot saved as " + home + "/Shots/loader-", 5000)) << loader.Err();
-  ::usleep(300000);
-  auto paths = ScreenshotPaths(loader, Presses);
-  ASSERT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), Presses) << loader.Err();
-  EXPECT_EQ(testing_support::Entries(home + "/Shots").size(), Presses) << "none replaced another";
-  auto shots = Screenshots(loader, Presses);
-  ASSERT_EQ(shots.size(), Presses) << loader.Err();
   vpc::Machine machine(testing_support::TestConfig());
   machine.Keyboard().Push(0x1C0D);
   ASSERT_EQ(vpc::RunProgram(machine), 0);
   host::Picture on, off;
   host::TextPicture(machine, {true, true}, on);
   host::TextPicture(machine, {false, true}, off);
-  size_t cursorShown = 0;
+  const std::string said = "screenshot saved as " + home + "/Shots/loader-";
+  constexpr size_t AtOnce = 5;
+  for (size_t i = 0; i < AtOnce; ++i) display.PressKey(window, XK_F12);
+  ASSERT_TRUE(testing_support::WaitForErrCount(loader, said, AtOnce)) << loader.Err();
+  // Then one at a time, each once the one before is saved, until the
+  // cursor has been seen on and off (it blinks every 114 ms, whatever the
+  // presses' own pace).
+  size_t presses = AtOnce, cursorShown = 0;
+  std::vector<host::IndexedImage> shots;
+  for (;;) {
+    shots.clear();
+    for (const std::string& path : ScreenshotPaths(loader, presses)) {
+      host::IndexedImage shot;
+      std::string error;
+      EXPECT_TRUE(host::ReadIndexedPng(path, shot, error)) << error;
+      shots.push_back(shot);
+    }
+    ASSERT_EQ(shots.size(), presses) << loader.Err();
+    cursorShown = 0;
+    for (const host::IndexedImage& shot : shots) cursorShown += shot.pixels == on.pixels;
+    if ((cursorShown > 0 && cursorShown < presses) || presses == 200) break;
+    display.PressKey(window, XK_F12);
+    ++presses;
+    ASSERT_TRUE(testing_support::WaitForErrCount(loader, said, presses)) << loader.Err();
+  }
+  auto paths = ScreenshotPaths(loader, presses);
+  ASSERT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), presses) << loader.Err();
+  EXPECT_EQ(testing_support::Entries(home + "/Shots").size(), presses) << "none replaced another";
   for (const host::IndexedImage& shot : shots) {
     EXPECT_EQ(shot.width, 720u);
     EXPECT_EQ(shot.height, 400u);
@@ -199,10 +207,10 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
         << "720 x 400 shown at 4:3";
     EXPECT_TRUE(shot.pixels == on.pixels || shot.pixels == off.pixels)
         << "the closing text, cursor on or off";
-    cursorShown += shot.pixels == on.pixels;
   }
   EXPECT_GT(cursorShown, 0u) << "the cursor blinks in the screenshots as in the window";
-  EXPECT_LT(cursorShown, Presses);
+  EXPECT_LT(cursorShown, presses);
+  for (const std::string& path : paths) std::remove(path.c_str());
   display.Close(window);
   auto result = loader.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -218,7 +226,7 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
   RunningLoader loader;
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1", "--trace", dir + "/trace"});
   ASSERT_NE(window, 0u) << loader.Err();
-  ::usleep(300000);
+  ASSERT_TRUE(display.WaitForBlack(window, false)) << "the show plays, out of its black opening";
   display.Close(window);
   auto result = loader.Wait();
   EXPECT_EQ(result.exitCode, 255);
@@ -236,15 +244,18 @@ TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
   Window window =
       StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace", dir + "/trace"});
   ASSERT_NE(window, 0u) << loader.Err();
-  ::usleep(500000);
   display.PressWithControl(window, XK_c);
-  ::usleep(1000000);
+  ASSERT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line"))
+      << display.Title(window);
+  // The show goes on past the break, out of its black opening.
+  ASSERT_TRUE(display.WaitForBlack(window, false));
   ASSERT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the first break leaves the show playing";
-  auto started = std::chrono::steady_clock::now();
   display.PressWithControl(window, XK_c);
-  auto result = loader.Wait();
+  auto result = loader.Wait(ShowPatience);
   EXPECT_EQ(result.exitCode, 255) << result.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "not at the show's end";
+  EXPECT_EQ(result.err.find("the program has ended"), std::string::npos)
+      << "not ended by the first break at the show's end:\n"
+      << result.err;
   EXPECT_EQ(result.out, "") << "no closing text";
   EXPECT_EQ(::rmdir(dir.c_str()), 0) << "no trace of a run that did not end";
 }
@@ -270,8 +281,8 @@ TEST_F(WindowPlayer, AClosedStandardErrorIsNotTakenByTheConnection) {
               {"--clock", Clock, "--scale", "1", "--linger", "0", "--keys",
                "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"},
               display.Environment());
-  auto result = loader.Wait(60000);
-  EXPECT_EQ(result.exitCode, 0) << "-1: still running after a minute";
+  auto result = loader.Wait(ShowPatience);
+  EXPECT_EQ(result.exitCode, 0) << "-1: still running after two minutes";
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos);
 }
 

@@ -18,22 +18,19 @@ using testing_support::Downscaled;
 using testing_support::Expected;
 using testing_support::GifFrame;
 using testing_support::HeadlessShot;
+using testing_support::HeldImages;
+using testing_support::Patience;
 using testing_support::ReadGif;
 using testing_support::ReadTrace;
+using testing_support::RecordingHolds;
 using testing_support::RunningLoader;
+using testing_support::SaidAfter;
+using testing_support::ShowPatience;
 using testing_support::SixBit;
 using testing_support::TempDir;
 using testing_support::WindowPlayer;
 
 const char* const Clock = testing_support::WindowClock;
-
-// What the loader said after the text on standard error, up to the line's end.
-std::string SaidAfter(const std::string& err, const std::string& text) {
-  size_t at = err.find(text);
-  if (at == std::string::npos) return "";
-  at += text.size();
-  return err.substr(at, err.find_first_of(";\n", at) - at);
-}
 
 // An RGB PNG as 0xRRGGBB pixels; empty when it cannot be read.
 std::vector<uint32_t> ReadRgbPng(const std::string& path, int& width, int& height) {
@@ -81,13 +78,11 @@ TEST_F(WindowPlayer, ShiftF12SavesTheViewAsShown) {
   for (Step& step : steps) {
     if (step.before != 0) {
       display.PressKey(window, step.before);
-      ASSERT_TRUE(display.WaitForTitle(window, "Pixels: square", 2000));
+      ASSERT_TRUE(display.WaitForTitle(window, "Pixels: square"));
     }
     size_t saved = loader.Err().size();
     display.PressWithShift(window, XK_F12);
-    for (int waited = 0; waited < 5000 && loader.Err().find("view saved as ", saved) == std::string::npos;
-         waited += 20)
-      ::usleep(20000);
+    testing_support::WaitForErrAfter(loader, saved, "view saved as ");
     std::string err = loader.Err().substr(saved);
     size_t at = err.find("view saved as ");
     ASSERT_NE(at, std::string::npos) << loader.Err();
@@ -110,9 +105,11 @@ TEST_F(WindowPlayer, ShiftF12SavesTheViewAsShown) {
 
 class CtrlF12Recording : public WindowPlayer {
  protected:
-  // Plays the show in a window with the options, Ctrl+F12 pressed after
-  // a while and again a second and a half later; the recording's path.
-  std::string RecordAWhile(const std::vector<std::string>& options) {
+  // Plays the show in a window with the options, Ctrl+F12 pressed once the
+  // show has come out of its black opening (image 42) and again once its
+  // screen has gone black after that (image 260 at the soonest); the
+  // recording's path, and what the loader says it holds.
+  std::string RecordAWhile(const std::vector<std::string>& options, HeldImages& held) {
     dir = TempDir();
     std::vector<std::string> arguments = {"--clock",          Clock, "--scale", "1",
                                           "--linger",         "0",   "--trace", dir + "/window.trace",
@@ -122,16 +119,21 @@ class CtrlF12Recording : public WindowPlayer {
     Window window = StartShowing(loader, arguments);
     EXPECT_NE(window, 0u) << loader.Err();
     if (window == 0) return "";
-    ::usleep(700000);
+    EXPECT_TRUE(display.WaitForBlack(window, false));
     display.PressWithControl(window, XK_F12);
-    EXPECT_TRUE(loader.WaitForErr("recording to ", 3000)) << loader.Err();
-    EXPECT_TRUE(display.WaitForTitle(window, "recording to ", 2000)) << display.Title(window);
-    ::usleep(1500000);
+    EXPECT_TRUE(loader.WaitForErr("recording to ", Patience)) << loader.Err();
+    EXPECT_TRUE(display.WaitForTitle(window, "recording to ")) << display.Title(window);
+    EXPECT_TRUE(display.WaitForBlack(window))
+        << "the show's screen goes black after its first part";
     display.PressWithControl(window, XK_F12);
-    EXPECT_TRUE(loader.WaitForErr("recording saved as ", 10000)) << loader.Err();
-    auto result = loader.Wait(60000);
+    EXPECT_TRUE(loader.WaitForErr("loader: the recording holds ", Patience)) << loader.Err();
+    auto result = loader.Wait(ShowPatience);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(SaidAfter(result.err, "recording to "), SaidAfter(result.err, "recording saved as "));
+    held = RecordingHolds(result.err);
+    EXPECT_GT(held.first, 42u) << "recorded from after the black opening:\n" << result.err;
+    EXPECT_GE(held.last, 260u) << "to the black after the first part";
+    EXPECT_EQ(held.images, held.last - held.first + 1) << "every image between, once";
     return SaidAfter(result.err, "recording saved as ");
   }
   std::string dir;
@@ -141,55 +143,45 @@ class CtrlF12Recording : public WindowPlayer {
 // own time, numbered from the recording's start: nothing of the run before
 // or after, and no closing still.
 TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAGifOfTheImagesShownBetween) {
-  std::string path = RecordAWhile({"--record-format", "gif"});
+  HeldImages held;
+  std::string path = RecordAWhile({"--record-format", "gif"}, held);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.rfind(dir + "/loader-", 0), 0u) << path;
   EXPECT_EQ(FilesWith(dir, "loader-"), std::vector<std::string>{path.substr(dir.size() + 1)})
       << "the recording alone, nothing half-written beside it";
   auto trace = ReadTrace(dir + "/window.trace");
   ASSERT_GT(trace.size(), 1000u);
+  EXPECT_LT(held.last, trace.rbegin()->first) << "stopped before the show's end";
   std::vector<GifFrame> frames;
   int width = 0, height = 0;
   ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) { frames.push_back(frame); }));
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 400);
-  ASSERT_GT(frames.size(), 10u);
+  ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames[0].image, 1u);
-  // The show's image that the recording's first is: the one whose CRCs all
-  // frames match from there.
-  auto matches = [&](uint32_t first) {
-    for (const GifFrame& frame : frames) {
-      auto traced = trace.find(first + frame.image - 1);
-      std::optional<std::vector<uint8_t>> screen = Downscaled(frame.canvas, width, height, 2);
-      if (traced == trace.end() || !screen || Crc(screen->data(), screen->size()) != traced->second.screen ||
-          Crc(SixBit(frame.palette).data(), 768) != traced->second.dac)
-        return false;
-    }
-    return true;
-  };
-  uint32_t first = 0;
-  for (const auto& [image, crcs] : trace) {
-    if (matches(image)) {
-      first = image;
-      break;
-    }
-  }
-  ASSERT_NE(first, 0u) << "every frame is a traced image, in the order and at the distance shown";
-  EXPECT_GT(first, 20u) << "recorded from a while into the show";
-  uint32_t last = first + frames.back().image - 1;
-  EXPECT_LT(last, trace.rbegin()->first) << "and stopped before its end";
-  // 1.5 s of images at 70.086 a second, give or take the keys' own delays.
-  EXPECT_GT(last - first, 70u);
+  // Frame n is the show's image first + n - 1, as the loader says: every
+  // frame is a traced image, in the order and at the distance shown.
   double start = 0;
   for (const GifFrame& frame : frames) {
-    EXPECT_LE(std::fabs(start - (frame.image - 1) * 1.4268185), 1.0) << "image " << frame.image;
+    SCOPED_TRACE("frame " + std::to_string(frame.image));
+    ASSERT_LE(frame.image, held.images);
+    auto traced = trace.find(held.first + frame.image - 1);
+    ASSERT_NE(traced, trace.end());
+    std::optional<std::vector<uint8_t>> screen = Downscaled(frame.canvas, width, height, 2);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(Crc(screen->data(), screen->size()), traced->second.screen);
+    EXPECT_EQ(Crc(SixBit(frame.palette).data(), 768), traced->second.dac);
+    EXPECT_LE(std::fabs(start - (frame.image - 1) * 1.4268185), 1.0) << "each at its own time";
     start += frame.delay;
   }
+  EXPECT_LE(std::fabs(start - held.images * 1.4268185), 1.0)
+      << "the last frame lasts to the end of the last image recorded, and no longer";
 }
 
-// Paused and stepped back while it records, the recording holds what was
-// shown in the order shown: the steps back follow the image they left. A
-// PNG sequence, which keeps every image (a GIF's delays merge some).
+// Paused and stepped while it records, the recording holds what was shown
+// in the order shown: steps on and back, each image recorded again as it
+// is shown again. A PNG sequence, which keeps every image (a GIF's delays
+// merge some).
 TEST_F(CtrlF12Recording, StepsBackWhileRecordingAreRecordedAsShown) {
   dir = TempDir();
   RunningLoader loader;
@@ -197,50 +189,66 @@ TEST_F(CtrlF12Recording, StepsBackWhileRecordingAreRecordedAsShown) {
       StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace",
                             dir + "/window.trace", "--screenshot-dir", dir, "--record-format", "png"});
   ASSERT_NE(window, 0u) << loader.Err();
-  ::usleep(700000);
   display.PressWithControl(window, XK_F12);
-  ASSERT_TRUE(loader.WaitForErr("recording to ", 3000)) << loader.Err();
-  ::usleep(500000);
+  ASSERT_TRUE(loader.WaitForErr("recording to ", Patience)) << loader.Err();
+  size_t said = loader.Err().size();
   display.PressKey(window, XK_Pause);
-  ::usleep(300000);
-  for (int step = 0; step < 3; ++step) {
-    display.PressKey(window, XK_Left);
-    ::usleep(300000);
+  const uint32_t paused = testing_support::PausedAt(loader, said);
+  ASSERT_NE(paused, 0u) << loader.Err();
+  // The images shown, in order, from the pause on: three steps on, three back.
+  std::vector<uint32_t> stepped;
+  uint32_t at = paused;
+  for (KeySym key : {XK_Right, XK_Right, XK_Right, XK_Left, XK_Left, XK_Left}) {
+    said = loader.Err().size();
+    display.PressKey(window, key);
+    if (key == XK_Right) {
+      ++at;
+    } else {
+      --at;
+    }
+    ASSERT_EQ(testing_support::PausedAt(loader, said), at) << loader.Err();
+    stepped.push_back(at);
   }
   display.PressWithControl(window, XK_F12);
-  ASSERT_TRUE(loader.WaitForErr("recording saved as ", 10000)) << loader.Err();
+  ASSERT_TRUE(loader.WaitForErr("loader: the recording holds ", Patience)) << loader.Err();
   display.PressKey(window, XK_Pause);
-  auto result = loader.Wait(60000);
+  auto result = loader.Wait(ShowPatience);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::string pattern = SaidAfter(result.err, "recording saved as ");
-  // Each frame as the show's screen and DAC CRCs.
-  std::vector<std::pair<uint32_t, uint32_t>> frames;
-  for (uint32_t n = 1;; ++n) {
+  HeldImages held = RecordingHolds(result.err);
+  // Played from its start to the pause (none, when the pause came at the
+  // image that the recording began after), then the steps.
+  ASSERT_GE(held.first, 1u) << result.err;
+  ASSERT_LE(held.first, paused + 1) << result.err;
+  std::vector<uint32_t> expected;
+  for (uint32_t image = held.first; image <= paused; ++image) expected.push_back(image);
+  expected.insert(expected.end(), stepped.begin(), stepped.end());
+  EXPECT_EQ(held.images, expected.size()) << result.err;
+  EXPECT_EQ(held.last, paused);
+  auto trace = ReadTrace(dir + "/window.trace");
+  size_t n = 0;
+  for (;; ++n) {
     char name[1024];
-    std::snprintf(name, sizeof name, pattern.c_str(), n);
+    std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(n + 1));
     host::IndexedImage png;
     std::string error;
     if (!testing_support::FileExists(name) || !host::ReadIndexedPng(name, png, error)) break;
     std::optional<std::vector<uint8_t>> screen = Downscaled(png.pixels, png.width, png.height, 2);
     ASSERT_TRUE(screen) << name;
-    frames.emplace_back(Crc(screen->data(), screen->size()), Crc(SixBit(png.palette).data(), 768));
+    ASSERT_LT(n, expected.size()) << "a frame more than the images shown: " << name;
+    ASSERT_TRUE(trace.count(expected[n])) << expected[n];
+    EXPECT_EQ(Crc(screen->data(), screen->size()), trace.at(expected[n]).screen)
+        << name << ": image " << expected[n];
+    EXPECT_EQ(Crc(SixBit(png.palette).data(), 768), trace.at(expected[n]).dac) << name;
   }
-  size_t n = frames.size();
-  ASSERT_GT(n, 7u) << pattern;
-  // ..., k-3, k-2, k-1, k (paused), then k-1, k-2, k-3.
-  for (size_t back = 1; back <= 3; ++back) {
-    EXPECT_EQ(frames[n - 4 + back], frames[n - 4 - back]) << "step back " << back;
-  }
-  auto trace = ReadTrace(dir + "/window.trace");
-  bool traced = false;
-  for (const auto& [image, crc] : trace) traced |= std::make_pair(crc.screen, crc.dac) == frames[n - 1];
-  EXPECT_TRUE(traced) << "the last step back is an image of the run";
+  EXPECT_EQ(n, expected.size()) << pattern;
 }
 
 // By default an MP4 at 4:3 that plays: every frame decodes, at 70.086 a
-// second.
+// second, one an image shown from the recording's start to its stop.
 TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAPlayableMp4ByDefault) {
-  std::string path = RecordAWhile({});
+  HeldImages held;
+  std::string path = RecordAWhile({}, held);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(path.size() - 4), ".mp4");
   AVFormatContext* format = nullptr;
@@ -257,7 +265,7 @@ TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAPlayableMp4ByDefault) {
     av_packet_unref(packet);
   }
   av_packet_free(&packet);
-  EXPECT_GT(frames, 70);
+  EXPECT_EQ(frames, held.images);
   EXPECT_NEAR(stream->duration * av_q2d(stream->time_base), frames / 70.086, 0.001);
   avformat_close_input(&format);
 }

@@ -16,6 +16,7 @@ using testing_support::Crc;
 using testing_support::Downscaled;
 using testing_support::Entries;
 using testing_support::GifFrame;
+using testing_support::Patience;
 using testing_support::ReadGif;
 using testing_support::ReadTrace;
 using testing_support::RunLoader;
@@ -37,9 +38,10 @@ uint32_t ImagesKept(const std::string& err, const std::string& path) {
   return static_cast<uint32_t>(std::stoul(err.substr(at + said.size())));
 }
 
-// Closed during the show, the window still finishes its recording: the
-// images up to there, no closing still, and a line that says where it
-// went; the trace of a run that did not end is still not written.
+// Closed during the show (once it has come out of its black opening, image
+// 42), the window still finishes its recording: the images up to there, no
+// closing still, and a line that says where it went; the trace of a run
+// that did not end is still not written.
 TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
   std::string dir = TempDir();
   ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--trace", dir + "/keyless"}).exitCode, 0);
@@ -54,17 +56,17 @@ TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
     Window window =
         StartShowing(loader, {"--clock", Clock, "--scale", "1", "--record", path, "--trace", dir + "/trace"});
     ASSERT_NE(window, 0u) << loader.Err();
-    ::usleep(1500000);
+    ASSERT_TRUE(display.WaitForBlack(window, false));
     display.Close(window);
     auto result = loader.Wait();
     EXPECT_EQ(result.exitCode, 255) << result.err;
     EXPECT_EQ(result.out, "") << "no closing text";
     uint32_t images = ImagesKept(result.err, path);
-    EXPECT_GT(images, 30u) << result.err;
-    EXPECT_LT(images, 200u) << result.err;
+    EXPECT_GE(images, 42u) << result.err;
     EXPECT_FALSE(testing_support::FileExists(dir + "/trace")) << "no trace of a run that did not end";
     if (std::string(name) == "show.gif") {
       uint32_t last = 0;
+      double end = 0;  // in hundredths
       int width = 0, height = 0;
       ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) {
         ASSERT_TRUE(trace.count(frame.image)) << frame.image;
@@ -73,9 +75,10 @@ TEST_F(WindowPlayer, ARecordingOfARunEndedByClosingTheWindowIsKept) {
         EXPECT_EQ(Crc(screen->data(), screen->size()), trace.at(frame.image).screen) << frame.image;
         EXPECT_EQ(Crc(SixBit(frame.palette).data(), 768), trace.at(frame.image).dac) << frame.image;
         last = frame.image;
+        end += frame.delay;
       }));
       EXPECT_LE(last, images) << "up to the last image, and no still after it";
-      EXPECT_GT(last + 3, images);
+      EXPECT_LE(std::fabs(end - images * 1.4268185), 1.0) << "the last frame lasts to the last image's end";
     } else if (std::string(name) == "show.mp4") {
       AVFormatContext* format = nullptr;
       ASSERT_EQ(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0);
@@ -196,16 +199,16 @@ TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   RunningLoader loader;
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1"});
   ASSERT_NE(window, 0u) << loader.Err();
-  ::usleep(300000);
   EXPECT_EQ(display.Title(window), Name);
   display.PressWithControl(window, XK_c);
-  EXPECT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line", 1000))
+  EXPECT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line"))
       << display.Title(window);
-  ::usleep(300000);
   EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the show plays on";
-  display.PressKey(window, XK_space);  // a key the opening wipe takes
-  EXPECT_TRUE(display.WaitForTitle(window, "ended by Ctrl-Break", 2000)) << display.Title(window);
-  EXPECT_TRUE(loader.WaitForErr("the program has ended with exit code 255", 1000)) << loader.Err();
+  // A key for the show, which takes keys in its opening and at several
+  // points after it: the break ends the program at the first key taken.
+  display.PressKey(window, XK_space);
+  EXPECT_TRUE(display.WaitForTitle(window, "ended by Ctrl-Break")) << display.Title(window);
+  EXPECT_TRUE(loader.WaitForErr("the program has ended with exit code 255", Patience)) << loader.Err();
   display.Close(window);
   auto result = loader.Wait();
   EXPECT_EQ(result.exitCode, 255);
@@ -221,10 +224,10 @@ TEST_F(WindowPlayer, AFailedScreenshotIsToldInTheTitle) {
   ASSERT_NE(window, 0u) << loader.Err();
   ASSERT_EQ(::rmdir(shots.c_str()), 0);
   display.PressKey(window, XK_F12);
-  EXPECT_TRUE(display.WaitForTitle(window, "The TAVISK Loader - cannot save a screenshot as " + shots, 2000))
+  EXPECT_TRUE(display.WaitForTitle(window, "The TAVISK Loader - cannot save a screenshot as " + shots))
       << display.Title(window);
-  EXPECT_TRUE(loader.WaitForErr("loader: cannot save a screenshot as " + shots, 1000)) << loader.Err();
-  EXPECT_TRUE(display.WaitForTitle(window, "cannot save", 8000, true)) << "then the name alone again";
+  EXPECT_TRUE(loader.WaitForErr("loader: cannot save a screenshot as " + shots, Patience)) << loader.Err();
+  EXPECT_TRUE(display.WaitForTitle(window, "cannot save", true)) << "then the name alone again";
   EXPECT_EQ(display.Title(window), Name);
   display.Close(window);
   EXPECT_EQ(loader.Wait().exitCode, 255);

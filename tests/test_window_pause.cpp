@@ -12,10 +12,12 @@ using testing_support::Differences;
 using testing_support::Expected;
 using testing_support::HeadlessShot;
 using testing_support::HeadlessTrace;
+using testing_support::PausedAt;
 using testing_support::ReadFile;
 using testing_support::RunLoader;
 using testing_support::RunningLoader;
 using testing_support::Screenshots;
+using testing_support::ShowPatience;
 using testing_support::StartLoader;
 using testing_support::TempDir;
 using testing_support::WindowPlayer;
@@ -24,7 +26,7 @@ const char* const Clock = testing_support::WindowClock;
 
 // What a paused window shows at image n: the image as the headless run's
 // shot has it, and the pause's overlay over it.
-std::vector<uint32_t> PausedAt(uint32_t image, int width, int height) {
+std::vector<uint32_t> PausedPicture(uint32_t image, int width, int height) {
   host::Picture picture;
   HeadlessShot(static_cast<int>(image), picture);
   std::vector<uint32_t> expected = Expected(picture, width, height, false);
@@ -41,20 +43,14 @@ std::vector<uint32_t> PausedAt(uint32_t image, int width, int height) {
 // Waits until the window shows the paused image n; the pixels that still
 // differ then.
 size_t WaitUntilPausedAt(const testing_support::VirtualDisplay& display, Window window, uint32_t image) {
-  int width = 0, height = 0;
-  display.Grab(window, width, height);
-  std::vector<uint32_t> expected = PausedAt(image, width, height);
-  size_t differences = SIZE_MAX;
-  for (int tries = 0; tries < 100 && differences != 0; ++tries) {
-    ::usleep(50000);
-    differences = Differences(display.Grab(window, width, height), expected);
-  }
-  return differences;
+  XWindowAttributes size = display.Geometry(window);
+  return display.WaitToShow(window, PausedPicture(image, size.width, size.height));
 }
 
 // Paused, each move shows the image it goes to, the overlay over it; a
 // screenshot has the image alone; played on from a seek back, the run is
-// the straight one.
+// the straight one. Where the show was paused does not matter: the first
+// move goes to the first image.
 TEST_F(WindowPlayer, PausedStepsAndSeeksShowTheImagesOfAStraightRun) {
   std::string dir = TempDir();
   RunningLoader loader;
@@ -62,7 +58,6 @@ TEST_F(WindowPlayer, PausedStepsAndSeeksShowTheImagesOfAStraightRun) {
   Window window = StartShowing(
       loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace", dir + "/window.trace"});
   ASSERT_NE(window, 0u) << loader.Err();
-  ::usleep(500000);
   display.PressKey(window, XK_Pause);
   struct Move {
     KeySym key;
@@ -83,10 +78,11 @@ TEST_F(WindowPlayer, PausedStepsAndSeeksShowTheImagesOfAStraightRun) {
   host::Picture picture;
   HeadlessShot(71, picture);
   EXPECT_EQ(shots[0].pixels, picture.pixels) << "the image without the overlay";
+  // The window takes its keys in the order sent: the space bar while still
+  // paused, then the Pause that plays on.
   display.PressKey(window, XK_space);
-  ::usleep(200000);
   display.PressKey(window, XK_Pause);
-  auto result = loader.Wait(60000);
+  auto result = loader.Wait(ShowPatience);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadFile(dir + "/window.trace"), HeadlessTrace({"--clock", Clock}))
       << "played on from image 71 after seeks back and forth: the straight run; the space bar, "
@@ -95,30 +91,38 @@ TEST_F(WindowPlayer, PausedStepsAndSeeksShowTheImagesOfAStraightRun) {
 
 // Keys given through the X server, a seek back to the start and a key that
 // replaces the later ones: the replay saved plays the same trace headless.
+// The Enters come once the show's screen has gone black after its first
+// part (image 260 at the soonest), and the show takes them there: it goes
+// on at once to its next part, out of the black, before it is paused. The
+// Escape comes as soon as the show plays on from its first image again.
 TEST_F(WindowPlayer, ASavedReplayPlaysTheWindowsRunHeadless) {
   std::string dir = TempDir();
   RunningLoader loader;
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace",
                                         dir + "/window.trace", "--save-replay", dir + "/run.replay"});
   ASSERT_NE(window, 0u) << loader.Err();
-  for (int i = 0; i < 2; ++i) {
-    ::usleep(1500000);
-    display.PressKey(window, XK_Return);
-  }
-  ::usleep(500000);
+  ASSERT_TRUE(display.WaitForBlack(window, false)) << "out of the black opening";
+  ASSERT_TRUE(display.WaitForBlack(window)) << "black again after the first part";
+  display.PressKey(window, XK_Return);
+  display.PressKey(window, XK_Return);
+  ASSERT_TRUE(display.WaitForBlack(window, false)) << "on to the next part";
+  size_t said = loader.Err().size();
   display.PressKey(window, XK_Pause);
+  uint32_t paused = PausedAt(loader, said);
+  EXPECT_GE(paused, 260u) << loader.Err();
+  said = loader.Err().size();
   display.PressKey(window, XK_Home);
+  ASSERT_EQ(PausedAt(loader, said), 1u) << loader.Err();
   ASSERT_EQ(WaitUntilPausedAt(display, window, 1), 0u);
   display.PressKey(window, XK_Pause);
-  ::usleep(700000);
   display.PressKey(window, XK_Escape);
-  auto result = loader.Wait(60000);
+  auto result = loader.Wait(ShowPatience);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   std::string replay = ReadFile(dir + "/run.replay");
   ASSERT_EQ(replay.rfind("loader replay 1\nclock 12:34:56.78\nmemory 544\nkey ", 0), 0u) << replay;
   EXPECT_EQ(replay.find("\nkey ", replay.find("\nkey ") + 1), std::string::npos)
-      << "Escape, given where the first run was at a second and more, replaced both Enters:\n"
+      << "Escape, given where the first run was past image 260, replaced both Enters:\n"
       << replay;
   EXPECT_NE(replay.find(" 0x011b\n"), std::string::npos) << replay;
   std::string windowTrace = ReadFile(dir + "/window.trace");

@@ -12,6 +12,7 @@ using testing_support::HeadlessShot;
 using testing_support::HeadlessTrace;
 using testing_support::ReadFile;
 using testing_support::RunningLoader;
+using testing_support::ShowPatience;
 using testing_support::TempDir;
 using testing_support::WindowPlayer;
 
@@ -44,19 +45,6 @@ void Overlay(std::vector<uint32_t>& pixels, int width, int height, const std::st
   }
 }
 
-// Waits until the window shows the pixels expected; those that still
-// differ then.
-size_t WaitToShow(const testing_support::VirtualDisplay& display, Window window,
-                  const std::vector<uint32_t>& expected) {
-  size_t differences = SIZE_MAX;
-  int width = 0, height = 0;
-  for (int tries = 0; tries < 60 && differences != 0; ++tries) {
-    ::usleep(50000);
-    differences = Differences(display.Grab(window, width, height), expected);
-  }
-  return differences;
-}
-
 // At 4:3 the multiples across and down differ, and where none gives 4:3
 // exactly, the nearest shape is taken: 3 x 4 (960 x 800, 1.2:1) rather than
 // 4 x 4 (1280 x 800, 1.6:1) in a window of 1280 x 960.
@@ -80,12 +68,9 @@ TEST_F(WindowPlayer, IntegerScalingShowsEveryPixelAsAWholeBlock) {
     RunningLoader loader;
     Window window = StartHolding(loader, 101, options);
     ASSERT_NE(window, 0u) << loader.Err();
-    ::usleep(100000);
-    int width = 0, height = 0;
-    std::vector<uint32_t> shown = display.Grab(window, width, height);
-    ASSERT_EQ(width, c.width);
-    ASSERT_EQ(height, c.height);
-    EXPECT_EQ(Differences(shown, Blocks(picture, width, height, c.across, c.down)), 0u);
+    ASSERT_TRUE(display.WaitForSize(window, c.width, c.height))
+        << display.Geometry(window).width << " x " << display.Geometry(window).height;
+    EXPECT_EQ(display.WaitToShow(window, Blocks(picture, c.width, c.height, c.across, c.down)), 0u);
     display.Close(window);
     EXPECT_EQ(loader.Wait().exitCode, 255);
   }
@@ -117,15 +102,15 @@ TEST_F(WindowPlayer, F9CyclesTheScalingsAndF10ThePixelShape) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.message);
     display.PressKey(window, step.key);
-    EXPECT_TRUE(display.WaitForTitle(window, step.message, 2000)) << display.Title(window);
+    EXPECT_TRUE(display.WaitForTitle(window, step.message)) << display.Title(window);
     std::vector<uint32_t> expected = Expected(picture, width, height, step.squarePixels, step.scaling);
     EXPECT_NE(Differences(expected, before), 0u) << "each step shows the picture otherwise";
     before = expected;
     Overlay(expected, width, height, step.message);
-    EXPECT_EQ(WaitToShow(display, window, expected), 0u);
+    EXPECT_EQ(display.WaitToShow(window, expected), 0u);
   }
-  EXPECT_TRUE(display.WaitForTitle(window, "Scaling", 8000, true)) << display.Title(window);
-  EXPECT_EQ(WaitToShow(display, window, before), 0u) << "the message has gone from over the picture";
+  EXPECT_TRUE(display.WaitForTitle(window, "Scaling", true)) << display.Title(window);
+  EXPECT_EQ(display.WaitToShow(window, before), 0u) << "the message has gone from over the picture";
   display.Close(window);
   EXPECT_EQ(loader.Wait().exitCode, 255);
 }
@@ -146,22 +131,22 @@ TEST_F(WindowPlayer, TheSoftwareSurfaceSaysTheLookNeedsAGpuAndPlaysPlain) {
     return n;
   };
   EXPECT_EQ(count(), 1u) << loader.Err();
-  int width = 0, height = 0;
-  ::usleep(100000);
-  std::vector<uint32_t> shown = display.Grab(window, width, height);
-  EXPECT_EQ(Differences(shown, Expected(picture, width, height, false)), 0u);
+  host::Shape size = host::ScaledWindow(2, false);
+  ASSERT_TRUE(display.WaitForSize(window, size.width, size.height));
+  EXPECT_EQ(display.WaitToShow(window, Expected(picture, size.width, size.height, false)), 0u);
   display.PressKey(window, XK_F8);
-  EXPECT_TRUE(display.WaitForTitle(window, "Look: plain", 2000)) << display.Title(window);
+  EXPECT_TRUE(display.WaitForTitle(window, "Look: plain")) << display.Title(window);
   display.PressKey(window, XK_F8);
-  EXPECT_TRUE(display.WaitForTitle(window, "needs a GPU", 2000)) << display.Title(window);
+  EXPECT_TRUE(display.WaitForTitle(window, "needs a GPU")) << display.Title(window);
   EXPECT_EQ(count(), 2u) << loader.Err();
-  EXPECT_EQ(WaitToShow(display, window, Expected(picture, width, height, false)), 0u);
+  EXPECT_EQ(display.WaitToShow(window, Expected(picture, size.width, size.height, false)), 0u);
   display.Close(window);
   EXPECT_EQ(loader.Wait().exitCode, 255);
 }
 
 // The view's keys are the window's own: a run with them pressed is the
-// keyless run.
+// keyless run. Each is pressed once the window has said the one before,
+// in the title, while the show plays.
 TEST_F(WindowPlayer, TheViewsKeysNeverReachTheShow) {
   std::string dir = TempDir();
   RunningLoader loader;
@@ -169,11 +154,17 @@ TEST_F(WindowPlayer, TheViewsKeysNeverReachTheShow) {
   Window window = StartShowing(
       loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace", dir + "/window.trace"});
   ASSERT_NE(window, 0u) << loader.Err();
-  for (KeySym key : {XK_F9, XK_F10, XK_F8, XK_F9, XK_F9, XK_F10, XK_F8}) {
-    ::usleep(300000);
+  const std::pair<KeySym, const char*> keys[] = {
+      {XK_F9, "Scaling: integer"}, {XK_F10, "Pixels: square"}, {XK_F8, "needs a GPU"},
+      {XK_F9, "Scaling: nearest"}, {XK_F9, "Scaling: sharp"},  {XK_F10, "Pixels: 4:3"},
+      {XK_F8, "Look: plain"},
+  };
+  for (const auto& [key, said] : keys) {
     display.PressKey(window, key);
+    EXPECT_TRUE(display.WaitForTitle(window, said)) << display.Title(window);
   }
-  auto result = loader.Wait(60000);
+  EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "all of them while the show played";
+  auto result = loader.Wait(ShowPatience);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadFile(dir + "/window.trace"), HeadlessTrace({"--clock", Clock}));
 }
