@@ -12,3 +12,14 @@ checks_done() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
 }
+# eventually SECONDS COMMAND...: runs the command every tenth of a second
+# until it succeeds; false when it has not within SECONDS, a bound that
+# only a hang should reach.
+eventually() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}

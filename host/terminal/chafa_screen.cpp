@@ -26,6 +26,17 @@ ChafaCanvasMode RichestCanvasMode(const ChafaTermInfo* info) {
   return CHAFA_CANVAS_MODE_FGBG_BGFG;
 }
 
+// The text that fits in that many columns, cut between UTF-8 characters
+// (each one column wide, as the status lines' are).
+std::string FirstColumns(const std::string& text, int columns) {
+  size_t end = 0;
+  for (int taken = 0; end < text.size(); ++end) {
+    bool continuation = (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+    if (!continuation && taken++ == columns) break;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 ChafaScreen::ChafaScreen() {
@@ -118,8 +129,7 @@ void ChafaScreen::SetStatus(const std::string& status) {
 
 std::string ChafaScreen::StatusLine() const {
   if (status_.empty()) return "";
-  return "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" +
-         status_.substr(0, static_cast<size_t>(columns_)) + "\x1b[0m";
+  return "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + FirstColumns(status_, columns_) + "\x1b[0m";
 }
 
 void ChafaScreen::Resize(int columns, int rows) {

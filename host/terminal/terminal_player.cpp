@@ -1,7 +1,7 @@
 // The show runs on the main thread; at each image this player takes the
 // keys typed since, waits for the image's time and draws it when the
 // terminal keeps up. Typed p pauses the show at its image, where the keys
-// of a paused show move it, and plays on.
+// of a paused show move it, and plays on; the last row says where it is.
 #include "host/terminal/terminal_player.h"
 
 #include <poll.h>
@@ -15,6 +15,7 @@
 #include "host/session/seek.h"
 #include "host/terminal/ansi_text.h"
 #include "host/terminal/chafa_screen.h"
+#include "host/terminal/pause_status.h"
 #include "host/terminal/terminal_mode.h"
 
 namespace host {
@@ -87,17 +88,25 @@ class PacedTerminal : public vpc::MachineObserver {
   // ends the run.
   void WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
+    // Said again at each image a move brings; the old one stays while the
+    // session seeks.
+    screen_.SetStatus(PauseStatus(image));
     for (;;) {
       if (!moves_.empty()) {
         uint32_t target = SeekTarget(moves_.front(), image);
         moves_.erase(moves_.begin());
-        if (target == image) continue;
+        if (target == image) {
+          screen_.SetStatus(PauseStatus(image));  // over a break's line said since
+          continue;
+        }
         session_.Seek(target);
         moved_ = true;
         return;
       }
       if (machine.SwitchedOff()) return;
       if (!paused_) {
+        // A pending break is still the program's: its line comes back.
+        screen_.SetStatus(breakStatus_);
         pacer_.Start(Clock::now() - pacer_.Period() * image);
         return;
       }
@@ -128,8 +137,10 @@ class PacedTerminal : public vpc::MachineObserver {
     // line written, as on DOS; a second one ends the run at once.
     if (++breaks_ == 1) {
       machine.RequestBreak();
-      // Said at once, so that the show playing on does not look like a hang.
-      screen_.SetStatus("break: the program ends at its next key or line; Ctrl+C again ends it now");
+      // Said at once, so that the show playing on does not look like a hang;
+      // paused, the readout comes back with the next move key.
+      breakStatus_ = "break: the program ends at its next key or line; Ctrl+C again ends it now";
+      screen_.SetStatus(breakStatus_);
     } else {
       machine.SwitchOff();
     }
@@ -143,6 +154,7 @@ class PacedTerminal : public vpc::MachineObserver {
   uint32_t dropped_ = 0;
   bool held_ = false;
   int breaks_ = 0;
+  std::string breakStatus_;  // the status line of a pending break; empty: none
   bool paused_ = false;
   bool moved_ = false;
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
