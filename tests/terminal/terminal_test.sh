@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The terminal player in a real terminal: tmux runs loader --terminal with
-# scripted runs, and capture-pane reads what the terminal shows.
+# scripted runs, and capture-pane reads what the terminal shows. Each step
+# waits for what the show does (a picture drawn, a hold reached, a pause
+# said in the last row), not for an amount of time.
 # Usage: terminal_test.sh LOADER
 set -uo pipefail
 loader=$1
@@ -12,59 +14,91 @@ work=$(mktemp -d)
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # shellcheck source=tests/checks.sh
 . "$(dirname "$0")/../checks.sh"
+# Seconds that only a hang takes: for a step of the show, or a whole run.
+hang=60
 start() {  # start COMMAND [TERMINAL [COLUMNS]]: a fresh terminal of 100 (or COLUMNS) x 40
-  # running it, then a shell; TERMINAL is its environment (else a truecolor xterm's)
+  # running it, then a shell; TERMINAL is its environment (else a truecolor xterm's).
+  # The shell saves the line discipline's state before it says the exit code.
   tmux_ kill-server 2>/dev/null
   runs=$((runs + 1))
   socket="loader-test-$$-$runs"
   rm -f "$work/stty"
   local terminal=${2:-TERM=xterm-256color COLORTERM=truecolor}
-  tmux_ new-session -d -s t -x "${3:-100}" -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM $terminal $1; echo EXIT=\$?; stty -a > $work/stty; sleep 60"
+  tmux_ new-session -d -s t -x "${3:-100}" -y 40 \
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM $terminal $1; code=\$?; stty -a > $work/stty; echo EXIT=\$code; sleep 60"
 }
-wait_for() {  # wait_for TEXT SECONDS
-  for _ in $(seq $(($2 * 10))); do
-    tmux_ capture-pane -p -J -t t 2>/dev/null | grep -q -F -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+on_screen() { tmux_ capture-pane -p -J -t t 2>/dev/null | grep -q -F -- "$1"; }
+off_screen() { ! on_screen "$1"; }
+wait_for() { eventually "$hang" on_screen "$1"; }  # wait_for TEXT
 pane() { tmux_ capture-pane -p -t t; }
+colours() { tmux_ capture-pane -p -e -t t; }
+# The rows above the last one, whose status line a picture leaves alone.
+picture() { colours | head -n "$(($(tmux_ display -p -t t '#{pane_height}') - 1))"; }
+# The show has drawn something other than black (in a truecolor terminal):
+# the logo is coming in.
+logo_visible() { colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -q -v -F ';2;0;0;0m'; }
+all_black() { colours | grep -q -F $'8;2;0;0;0m' && ! logo_visible; }
+hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn
+  # A held run is over, and its recording kept, once the image is drawn;
+  # then only tmux may still be reading it: the screen settles.
+  rm -f "$work/held.gif"
+  start "$loader --terminal --clock 12:34:56.78 --hold 101 --record $work/held.gif" "$@"
+  eventually "$hang" test -s "$work/held.gif" && last_capture= && eventually "$hang" unchanged
+}
+unchanged() {  # the screen is as it was at the last call
+  local now same
+  now=$(colours)
+  [ "$now" = "${last_capture-}" ] && same=0 || same=1
+  last_capture=$now
+  return $same
+}
+coloured_rows() { colours | grep -n -E $'\e\\[[34]8;' | cut -d: -f1; }  # from 1
+picture_fits() {  # picture_fits MIN MAX: MIN to MAX rows coloured, one block, as far
+  # from the top as from the bottom (a row apart at most)
+  local height
+  height=$(tmux_ display -p -t t '#{pane_height}')
+  coloured_rows | awk -v min="$1" -v max="$2" -v height="$height" '
+    NR == 1 { first = $1 } $1 != first + NR - 1 { gap = 1 } { last = $1 }
+    END { d = (first - 1) - (height - last); if (d < 0) d = -d; exit !(NR >= min && NR <= max && !gap && d <= 1) }'
+}
 rows_beside_the_picture() {  # rows with anything in the 20 columns at either side of 160:
   # at the left a character or a colour (but the default's), at the right a character
   local LC_ALL=C.UTF-8 line rows=0
   while IFS= read -r line; do
     [[ "${line:0:20}" =~ [^[:space:]] ]] && rows=$((rows + 1))
-  done < <(tmux_ capture-pane -p -e -t t | sed -E $'s/\e\\[(0|39|49)m//g')
+  done < <(colours | sed -E $'s/\e\\[(0|39|49)m//g')
   while IFS= read -r line; do
     [[ "${line:140}" =~ [^[:space:]] ]] && rows=$((rows + 1))
   done < <(pane)
   echo "$rows"
 }
+paused_image() { pane | grep -o -E 'paused at image [0-9]+' | grep -o -E '[0-9]+$'; }
+# What the pause says of an image: its number and its time in the show,
+# at the VGA's 14268185 ns an image.
+readout() { awk -v image="$1" 'BEGIN { printf "paused at image %d, %.3f s", image, image * 0.014268185 }'; }
+keys_line="← → image, PgUp PgDn second, Home End, p plays"
+break_line="break: the program ends at its next key or line; Ctrl+C again ends it now"
 
 # A held image: the picture region of the terminal is drawn.
-start "$loader --terminal --clock 12:34:56.78 --hold 101"
-sleep 4
+hold
 cells=$(pane | tr -d ' \n' | wc -m)
 check "the held logo fills the picture region ($cells cells drawn)" test "$cells" -gt 400
 # The held image is left with q, or with Ctrl+C (a byte of its own in raw mode).
 tmux_ send-keys -t t q
-check "q leaves the held image" wait_for "EXIT=" 5
+check "q leaves the held image" wait_for "EXIT="
 check "cooked mode after the hold" grep -q -E '(^| )icanon' "$work/stty"
-start "$loader --terminal --clock 12:34:56.78 --hold 101"
-sleep 3
+hold
 tmux_ send-keys -t t C-c
-check "Ctrl+C leaves the held image" wait_for "EXIT=" 5
+check "Ctrl+C leaves the held image" wait_for "EXIT="
 
 # A held image is drawn again, at the new size, when the terminal is
 # resized: the rows it covers (coloured cells) follow the terminal's shape.
-start "$loader --terminal --clock 12:34:56.78 --hold 101"
-sleep 3
-coloured() { tmux_ capture-pane -p -e -t t | grep -c -E $'\e\\[[34]8;'; }
-before=$(coloured)
+hold
+before=$(coloured_rows | wc -l)
+check "the held image takes the terminal's height, centred ($before rows)" picture_fits 35 40
 tmux_ resize-window -t t -x 60 -y 30
-sleep 1
-after=$(coloured)
-check "the held image is redrawn on a resize ($before rows, then $after)" test "$before" -ge 35 -a "$after" -ge 18 -a "$after" -le 26
+eventually "$hang" picture_fits 18 26
+check "the held image is redrawn on a resize ($before rows, then $(coloured_rows | wc -l))" picture_fits 18 26
 tmux_ send-keys -t t q
 
 # The richest colours the terminal has, with no COLORTERM announcing
@@ -73,9 +107,8 @@ tmux_ send-keys -t t q
 # In a terminal wider than 4:3, nothing is drawn beside the picture.
 for terminal in "tmux-256color 256" "xterm 256" "linux 16"; do
   read -r name colours <<< "$terminal"
-  start "$loader --terminal --clock 12:34:56.78 --hold 101" "TERM=$name" 160
-  sleep 3
-  codes=$(tmux_ capture-pane -p -e -t t)
+  hold "TERM=$name" 160
+  codes=$(colours)
   indexed=$(grep -o -E $'\e\\[[34]8;5;[0-9]+' <<< "$codes" | sort -u | wc -l)
   sixteen=$(grep -o -E $'\e\\[(3[0-7]|4[0-7]|9[0-7]|10[0-7])m' <<< "$codes" | sort -u | wc -l)
   direct=$(grep -c -E $'\e\\[[34]8;2;' <<< "$codes")
@@ -94,75 +127,93 @@ done
 # plays headless there instead of printing escape sequences as text.
 for terminal in "TERM=dumb" "-u TERM"; do
   start "$loader --terminal --clock 12:34:56.78" "$terminal"
-  check "$terminal: --terminal refused with exit code 2" wait_for "EXIT=2" 5
-  check "$terminal: it says why" wait_for "loader: --terminal needs a terminal" 1
+  check "$terminal: --terminal refused with exit code 2" wait_for "EXIT=2"
+  check "$terminal: it says why" on_screen "loader: --terminal needs a terminal"
   start "$loader --clock 12:34:56.78" "$terminal"
-  check "$terminal: a run without a display plays headless" wait_for "running headless" 5
-  check "$terminal: and ends with its closing lines" wait_for "EXIT=0" 5
-  check "$terminal: no colour sent" test "$(tmux_ capture-pane -p -e -t t | grep -c -E $'\e\\[[34]8;')" -eq 0
+  check "$terminal: a run without a display plays headless" wait_for "running headless"
+  check "$terminal: and ends with its closing lines" wait_for "EXIT=0"
+  check "$terminal: no colour sent" test "$(colours | grep -c -E $'\e\\[[34]8;')" -eq 0
 done
 
 # A whole run: the closing lines stay in the terminal, the exit code is 0,
 # and the line discipline is back in cooked mode.
 start "$loader --terminal --clock 12:34:56.78"
-check "the run ends" wait_for "EXIT=" 40
-check "the closing lines are left as text" wait_for "Enjoy your stay in DOS" 1
-check "exit code 0" wait_for "EXIT=0" 1
+check "the run ends" wait_for "EXIT="
+check "the closing lines are left as text" on_screen "Enjoy your stay in DOS"
+check "exit code 0" on_screen "EXIT=0"
 check "cooked mode again" grep -q -E '(^| )icanon' "$work/stty"
 
-# A key from the terminal ends a wipe: the run has fewer images.
+# A key from the terminal ends a wipe: the run has fewer images. It is
+# typed as the logo comes in.
 start "$loader --terminal --clock 12:34:56.78 --trace $work/trace"
-sleep 0.7
+eventually "$hang" logo_visible
 tmux_ send-keys -t t x
-wait_for "EXIT=" 40 >/dev/null
+wait_for "EXIT="
 images=$(grep -c '^[0-9]' "$work/trace" 2>/dev/null || echo 0)
-check "a key ended the first wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
+check "a key ended a wipe early ($images images)" test "$images" -gt 1000 -a "$images" -lt 1268
 
-# p pauses the show: the picture stands still, and keys do not reach it;
-# Home and Right move it, and p plays on: after a seek back the run is the
-# straight one.
+# p pauses the show: the picture stands still, keys do not reach it, and
+# the last row says where it is; Home, Page Down and Right move it, and p
+# plays on: after a seek back the run is the straight one. Each move is
+# said, and shows its image: the black first one, then the logo coming in
+# a second later.
 start "$loader --terminal --clock 12:34:56.78 --trace $work/paused.trace --save-replay $work/paused.replay"
-sleep 1
+eventually "$hang" logo_visible
 tmux_ send-keys -t t p
-sleep 0.5
-first=$(tmux_ capture-pane -p -e -t t)
+wait_for "paused at image"
+at=$(paused_image)
+first=$(colours)
+check "the pause names its image and time, and the keys ($(readout "$at"))" \
+  on_screen "$(readout "$at") · $keys_line"
 sleep 0.7
-check "paused, the picture stands still" test "$first" = "$(tmux_ capture-pane -p -e -t t)"
+check "paused, the picture stands still" test "$first" = "$(colours)"
 tmux_ send-keys -t t Home
-sleep 0.3
-check "Home shows another image" test "$first" != "$(tmux_ capture-pane -p -e -t t)"
+check "Home says image 1" wait_for "$(readout 1) · $keys_line"
+check "Home shows the black first image" all_black
+home=$(picture)
+tmux_ send-keys -t t PgDn
+check "Page Down says image 71" wait_for "$(readout 71) · "
+check "Page Down shows another image" test "$home" != "$(picture)"
 tmux_ send-keys -t t Right x
-sleep 0.3
+check "Right says image 72" wait_for "$(readout 72) · "
 tmux_ send-keys -t t p
-check "p plays on to the end" wait_for "EXIT=0" 40
+check "played on, the pause's line goes" eventually "$hang" off_screen "paused at image"
+check "p plays on to the end" wait_for "EXIT=0"
 "$loader" --headless --clock 12:34:56.78 --trace "$work/straight.trace" >/dev/null
 check "played on after a seek back: the straight run" cmp -s "$work/paused.trace" "$work/straight.trace"
 check "the key typed while paused was not given" bash -c "test -f $work/paused.replay && ! grep -q '^key' $work/paused.replay"
 
 # A second Ctrl+C ends the run at once, with no closing text; the
-# recording of what was shown is kept, and said so.
+# recording of what was shown is kept, and said so. A pause in between
+# says where it is, and the pending break's line comes back as it plays on.
 start "$loader --terminal --clock 12:34:56.78 --record $work/cut.gif"
-sleep 1
+eventually "$hang" logo_visible
 tmux_ send-keys -t t C-c
-check "the first Ctrl+C is said at once in the status line" \
-  wait_for "break: the program ends at its next key or line; Ctrl+C again ends it now" 1
-sleep 0.5
-check "the first Ctrl+C leaves the show playing" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q EXIT="
+check "the first Ctrl+C is said at once in the status line" wait_for "$break_line"
+tmux_ send-keys -t t p
+check "paused, the pause's line takes the break's place" wait_for "paused at image"
+tmux_ send-keys -t t p
+check "played on, the break's line is back" wait_for "$break_line"
+check "and the pause's gone" off_screen "paused at image"
+shown=$(picture)
+changed() { test "$(picture)" != "$shown"; }
+check "the first Ctrl+C leaves the show playing" eventually "$hang" changed
+check "and the run going" off_screen "EXIT="
 tmux_ send-keys -t t C-c
-check "the second one ends it at once" wait_for "EXIT=255" 3
-check "without the closing lines" bash -c "! tmux -L $socket capture-pane -p -t t | grep -q 'Enjoy your stay'"
+check "the second one ends it at once" wait_for "EXIT=255"
+check "without the closing lines" off_screen "Enjoy your stay"
 check "the recording is kept" test -s "$work/cut.gif"
-check "and said so" wait_for "their recording is kept as $work/cut.gif" 1
+check "and said so" wait_for "their recording is kept as $work/cut.gif"
 
 # A signal in the middle of the show leaves the terminal usable and no
 # partial file.
 for signal in TERM PIPE; do
   rm -f "$work"/t*
   start "$loader --terminal --clock 12:34:56.78 --trace $work/t"
-  sleep 2
+  eventually "$hang" logo_visible
   # Only the loader itself: tmux's own command line names it too.
   pkill -"$signal" -f -- "^$loader --terminal" || true
-  wait_for "EXIT=" 10 >/dev/null
+  wait_for "EXIT="
   check "the cursor is visible after SIG$signal" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
   check "the alternate screen is left after SIG$signal" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
   check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
