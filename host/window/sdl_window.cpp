@@ -23,7 +23,6 @@ bool Set(const char* name) {
 }
 
 constexpr char Name[] = "The TAVISK Loader";
-constexpr auto FlashTime = std::chrono::seconds(4);
 
 bool Fits(int scale, bool squarePixels, const SDL_Rect& usable) {
   Shape size = ScaledWindow(scale, squarePixels);
@@ -130,32 +129,37 @@ void SdlWindow::Destroy() {
   window_ = nullptr;
 }
 
-void SdlWindow::SetNotice(const std::string& notice) {
-  notice_ = notice;
+void SdlWindow::PassNotice(const std::string& notice) {
+  notices_.Pass(notice, Clock::now());
+  passingIsView_ = false;
   ShowTitle();
 }
 
-void SdlWindow::FlashNotice(const std::string& notice) {
-  // A notice of another kind takes the place of a view change's message.
-  viewMessage_.clear();
-  flashed_ = notice;
-  flashedUntil_ = Clock::now() + FlashTime;
+void SdlWindow::StandNotice(Notices::Standing place, const std::string& notice) {
+  notices_.Stand(place, notice);
   ShowTitle();
 }
 
-bool SdlWindow::ExpireNotice(Clock::time_point now) {
-  if (flashed_.empty() || now < flashedUntil_) return false;
-  flashed_.clear();
+std::vector<std::string> SdlWindow::NoticeLines(bool paused) const {
+  auto now = Clock::now();
+  if (paused || Fullscreen()) return notices_.Lines(now);
+  if (passingIsView_) {
+    if (std::optional<std::string> passing = notices_.Passing(now)) return {*passing};
+  }
+  return {};
+}
+
+bool SdlWindow::ExpireNotice(Clock::time_point /*now*/) {
   ShowTitle();
-  bool overlaid = !viewMessage_.empty();
-  viewMessage_.clear();
-  return overlaid;
+  return NoticeLines(paused_) != drawnNotices_;
 }
 
 void SdlWindow::Present(const Picture& picture, const OverlayText& overlay) {
-  if (viewMessage_.empty()) return presenter_->Present(picture, overlay, ShownView());
+  paused_ = !overlay.empty();
+  drawnNotices_ = NoticeLines(paused_);
+  if (drawnNotices_.empty()) return presenter_->Present(picture, overlay, ShownView());
   OverlayText lines = overlay;
-  lines.push_back(viewMessage_);
+  lines.insert(lines.end(), drawnNotices_.begin(), drawnNotices_.end());
   presenter_->Present(picture, lines, ShownView());
 }
 
@@ -175,7 +179,7 @@ void SdlWindow::ToggleLook() {
 void SdlWindow::SayLookNeedsAGpu() {
   const char* line = "the CRT look needs a GPU; the window's software surface plays plain";
   std::fprintf(stderr, "loader: %s\n", line);
-  FlashNotice(line);
+  PassNotice(line);
 }
 
 void SdlWindow::OutputSize(int& width, int& height) const {
@@ -193,20 +197,23 @@ void SdlWindow::ToggleSquarePixels() {
 }
 
 void SdlWindow::FlashView(const std::string& message) {
-  FlashNotice(message);
-  viewMessage_ = message;
+  PassNotice(message);
+  passingIsView_ = true;
 }
 
 void SdlWindow::ShowTitle() {
-  const std::string& notice = flashed_.empty() ? notice_ : flashed_;
+  std::string notice = notices_.First(Clock::now());
   std::string title = notice.empty() ? std::string(Name) : std::string(Name) + " - " + notice;
+  if (title == title_ || window_ == nullptr) return;
+  title_ = title;
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void SdlWindow::ToggleFullscreen() {
-  bool full = managed_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : covering_;
-  SetFullscreen(!full);
+bool SdlWindow::Fullscreen() const {
+  return managed_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : covering_;
 }
+
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
 
 void SdlWindow::SetFullscreen(bool on) {
   if (managed_) {

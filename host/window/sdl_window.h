@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/cli/options.h"
+#include "host/session/notices.h"
 #include "host/window/presenter.h"
 
 struct SDL_Window;
@@ -35,16 +36,17 @@ class SdlWindow {
   int RefreshRate() const { return refreshRate_; }
   void ToggleFullscreen();
 
-  // A notice after the name in the title: one that stands until replaced
-  // (empty: none), or one shown for a few seconds over it.
+  // The notice channel: its first line goes after the name in the title,
+  // and its lines are drawn over the picture below the pause's overlay
+  // wherever the title cannot be seen or the overlay stands (in full
+  // screen, while paused); a view change's own notice is drawn over the
+  // picture always, as it is about the picture.
   using Clock = std::chrono::steady_clock;
-  void SetNotice(const std::string& notice);
-  void FlashNotice(const std::string& notice);
-  // Puts the standing notice back once a flashed one's time is up; true
-  // when a view change's message went with it, for the picture to be
-  // drawn again without it.
+  void PassNotice(const std::string& notice);
+  void StandNotice(Notices::Standing place, const std::string& notice);
+  // After a passing notice's time: the title without it; true when the
+  // picture's lines changed with it, for the picture to be drawn again.
   bool ExpireNotice(Clock::time_point now = Clock::now());
-
   // The view's keys: the next scaling, 4:3 or square pixels. Each says what
   // it changed to for a few seconds, in the title and over the picture.
   void CycleScaling();
@@ -61,13 +63,18 @@ class SdlWindow {
   void Destroy();
   void ShowTitle();
   void FlashView(const std::string& message);
+  bool Fullscreen() const;
+  // The notices' lines drawn over the picture now.
+  std::vector<std::string> NoticeLines(bool paused) const;
   void SayLookNeedsAGpu();
 
   SDL_Window* window_ = nullptr;
-  std::string notice_, flashed_;
-  Clock::time_point flashedUntil_;
+  Notices notices_;
+  std::vector<std::string> drawnNotices_;  // as last drawn over the picture
+  std::string title_;
+  bool passingIsView_ = false;  // the passing notice is a view change's
+  bool paused_ = false;         // the picture was last drawn with the pause's overlay
   View view_;
-  std::string viewMessage_;  // over the picture until flashedUntil_
   std::unique_ptr<Presenter> presenter_;
   int width_ = 320, height_ = 240;
   bool fullscreen_ = false;  // asked for at the start

@@ -53,6 +53,7 @@ void WindowCapture::ToggleRecording(bool playing) {
   std::string error;
   if (recording_.Recording()) {
     std::optional<std::string> path = recording_.Stop(machine_, false, error);
+    window_.StandNotice(Notices::Standing::Recording, "");
     Say(path ? "recording saved as " + *path : error);
     if (path) SayHeld();
     return;
@@ -73,12 +74,15 @@ void WindowCapture::ToggleRecording(bool playing) {
                        options_.recordLook && view.look == Look::Crt};
   if (!recording_.Start(record, *claimed, error)) return Say(error);
   Say("recording to " + path + "; Ctrl+F12 stops it");
+  // Said for as long as it runs, after the passing notice has gone.
+  window_.StandNotice(Notices::Standing::Recording, "recording to " + path);
 }
 
 void WindowCapture::EndRecording() {
   if (!recording_.Recording()) return;
   std::string error;
   std::optional<std::string> path = recording_.Stop(machine_, true, error);
+  window_.StandNotice(Notices::Standing::Recording, "");
   Say(path ? "recording saved as " + *path : error);
   if (path) SayHeld();
 }
@@ -96,7 +100,7 @@ void WindowCapture::SayHeld() {
 
 void WindowCapture::Say(const std::string& note) {
   std::fprintf(stderr, "loader: %s\n", Printable(note).c_str());
-  window_.FlashNotice(note);
+  window_.PassNotice(note);
 }
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/window/window_events.h"
 
 #include "host/keys/sdl_keys.h"
-#include "host/session/seek.h"
 
 namespace host {
 
@@ -18,8 +17,7 @@ void WindowEvents::WaitUntil(Clock::time_point until) {
 
 void WindowEvents::Handle(const SDL_Event& e) {
   if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-    closed_ = true;
-    return;
+    return CarryOut(controls_.Take({Action::Kind::Close}), nullptr);
   }
   if (e.type == SDL_WINDOWEVENT) {
     window_.Invalidate();
@@ -27,58 +25,72 @@ void WindowEvents::Handle(const SDL_Event& e) {
     return;
   }
   if (e.type != SDL_KEYDOWN) return;
-  const SDL_Keysym& sym = e.key.keysym;
+  if (std::optional<Action> action = Translate(e.key.keysym)) CarryOut(controls_.Take(*action), &e.key.keysym);
+}
+
+// The window's keys as the player's actions: the view's and the captures'
+// keys, the break (Ctrl+Break, or Ctrl+C standing in for it), the pause, and
+// the rest as the show's keyboard would give them.
+std::optional<Action> WindowEvents::Translate(const SDL_Keysym& sym) const {
   bool alt = (sym.mod & KMOD_ALT) != 0;
   bool control = (sym.mod & KMOD_CTRL) != 0;
-  if (sym.sym == SDLK_F11 || (alt && sym.sym == SDLK_RETURN)) {
-    window_.ToggleFullscreen();
-  } else if (sym.sym == SDLK_F8 || sym.sym == SDLK_F9 || sym.sym == SDLK_F10) {
-    if (sym.sym == SDLK_F8) {
-      window_.ToggleLook();
-    } else if (sym.sym == SDLK_F9) {
-      window_.CycleScaling();
-    } else {
-      window_.ToggleSquarePixels();
-    }
-    window_.Invalidate();
-    redraw_ = true;
-  } else if (sym.sym == SDLK_F12) {
-    Capture(sym);
-    redraw_ = true;  // a view change's message, if one stood, is gone
-  } else if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) {
-    // Ctrl+Break, or Ctrl+C standing in for it. The first is the program's,
-    // which ends at its next key taken or line written, as on DOS; a second
-    // one does not wait for that.
-    if (++breaks_ == 1) {
-      mailbox_.PostBreak();
-      // Said at once, so that the show playing on does not look like a hang.
-      if (forward_) {
-        window_.SetNotice("break: the program ends at its next key or line; Ctrl+Break again ends it now");
-      }
-    } else {
-      closed_ = true;
-    }
-  } else if (sym.sym == SDLK_PAUSE) {
-    // As on a PC, where the BIOS itself holds the machine: no key for the show.
-    if (forward_) mailbox_.TogglePause();
-  } else if (auto press = KeyPressFromSdl(sym)) {
-    if (!forward_) {
-      keyPressed_ = true;
-    } else if (auto word = BiosKeyWord(*press)) {
-      // Paused, the show takes no keys: some move it, the rest are dropped.
-      if (!mailbox_.Paused()) {
-        mailbox_.PostKey(*word);
-      } else if (std::optional<SeekMove> move = PausedKeyMove(*word)) {
-        mailbox_.PostMove(*move);
-      }
-    }
+  if (sym.sym == SDLK_F11 || (alt && sym.sym == SDLK_RETURN) || sym.sym == SDLK_F8 || sym.sym == SDLK_F9 ||
+      sym.sym == SDLK_F10) {
+    return Action{Action::Kind::View};
   }
+  if (sym.sym == SDLK_F12) return Action{Action::Kind::Capture};
+  if (control && (sym.sym == SDLK_PAUSE || sym.sym == SDLK_c)) return Action{Action::Kind::Break};
+  if (sym.sym == SDLK_PAUSE) return Action{Action::Kind::Pause};
+  std::optional<KeyPress> press = KeyPressFromSdl(sym);
+  if (!press) return std::nullopt;
+  // A key with no word of the show's keyboard still leaves a closing screen.
+  std::optional<uint16_t> word = BiosKeyWord(*press);
+  if (!word && controls_.State().phase == RunState::Phase::Show) return std::nullopt;
+  return Action{Action::Kind::ShowKey, word.value_or(0)};
+}
+
+void WindowEvents::CarryOut(const Reaction& reaction, const SDL_Keysym* key) {
+  using K = Reaction::Kind;
+  switch (reaction.kind) {
+    case K::Ignore: break;
+    case K::GiveKey: mailbox_.PostKey(reaction.word); break;
+    case K::Move: mailbox_.PostMove(reaction.move); break;
+    case K::TogglePause: mailbox_.TogglePause(); break;
+    case K::RequestBreak: mailbox_.PostBreak(); break;
+    case K::SwitchOff: closed_ = true; break;
+    case K::Leave: left_ = true; break;
+    case K::ChangeView:
+      if (key != nullptr) ChangeView(*key);
+      break;
+    case K::Capture:
+      if (key != nullptr) Capture(*key);
+      redraw_ = true;  // a view change's message, if one stood, is gone
+      break;
+  }
+  if (!reaction.notice.empty()) {
+    window_.StandNotice(Notices::Standing::Break, reaction.notice);
+    redraw_ = true;
+  }
+}
+
+void WindowEvents::ChangeView(const SDL_Keysym& sym) {
+  if (sym.sym == SDLK_F11 || sym.sym == SDLK_RETURN) return window_.ToggleFullscreen();
+  if (sym.sym == SDLK_F8) {
+    window_.ToggleLook();
+  } else if (sym.sym == SDLK_F9) {
+    window_.CycleScaling();
+  } else {
+    window_.ToggleSquarePixels();
+  }
+  window_.Invalidate();
+  redraw_ = true;
 }
 
 // F12 the picture on the screen, Shift+F12 the view as shown, Ctrl+F12 a
 // recording started or stopped.
 void WindowEvents::Capture(const SDL_Keysym& key) {
-  if ((key.mod & KMOD_CTRL) != 0) return capture_.ToggleRecording(forward_);
+  bool playing = controls_.State().phase == RunState::Phase::Show;
+  if ((key.mod & KMOD_CTRL) != 0) return capture_.ToggleRecording(playing);
   Picture picture;
   shown_(picture);
   if ((key.mod & KMOD_SHIFT) != 0) return capture_.SaveView(picture);

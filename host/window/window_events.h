@@ -1,7 +1,8 @@
-// The window's events as the window player takes them: the keys it keeps
-// for itself (full screen, the view's scaling and pixel shape, screenshots,
-// the break, the pause and the moves of a paused show) and the rest, which go to the show while it plays and
-// end the closing screen after.
+// The window's events as the window player takes them: each key or close
+// is translated into the player's action (host/session/player_controls.h)
+// and what the controls answer is carried out here: the view's and the
+// captures' keys by the window, keys, moves, the pause and the break by
+// the show's mailbox.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "host/picture/display_picture.h"
+#include "host/session/player_controls.h"
 #include "host/window/image_mailbox.h"
 #include "host/window/sdl_window.h"
 #include "host/window/window_capture.h"
@@ -25,17 +27,19 @@ class WindowEvents {
                std::function<void(Picture&)> shown)
       : window_(window), mailbox_(mailbox), capture_(capture), shown_(std::move(shown)) {}
 
-  // While the show plays, other keys go to it as BIOS key words.
-  void ForwardKeys(bool on) { forward_ = on; }
+  // The show plays (its keys go to it as BIOS key words), or the run is
+  // over and its held image or closing screen stays until it is left.
+  void SetPhase(RunState::Phase phase) { controls_.SetPhase(phase); }
   void ShowPicture(std::function<void(Picture&)> shown) { shown_ = std::move(shown); }
 
   // Waits until the time for events and handles all that came.
   void WaitUntil(Clock::time_point until);
 
-  // The window was closed, or Ctrl+Break pressed a second time.
+  // The window was closed, or Ctrl+Break pressed a second time, during
+  // the show: the run ends at once.
   bool Closed() const { return closed_; }
-  // A key that is not the window's own was pressed (and not forwarded).
-  bool KeyPressed() const { return keyPressed_; }
+  // The held image or the closing screen was left.
+  bool Left() const { return left_ || closed_; }
   // The window's pixels were lost or its size changed: draw it all again.
   bool TakeRedraw() {
     bool redraw = redraw_;
@@ -45,16 +49,18 @@ class WindowEvents {
 
  private:
   void Handle(const SDL_Event& event);
+  std::optional<Action> Translate(const SDL_Keysym& key) const;
+  void CarryOut(const Reaction& reaction, const SDL_Keysym* key);
+  void ChangeView(const SDL_Keysym& key);
   void Capture(const SDL_Keysym& key);
 
   SdlWindow& window_;
   ImageMailbox& mailbox_;
   WindowCapture& capture_;
   std::function<void(Picture&)> shown_;
-  bool forward_ = true;
+  PlayerControls controls_{"Ctrl+Break"};
   bool closed_ = false;
-  bool keyPressed_ = false;
-  int breaks_ = 0;
+  bool left_ = false;
   bool redraw_ = true;
 };
 

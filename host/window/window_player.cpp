@@ -23,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr char EndedByBreak[] = "ended by Ctrl-Break; press a key or close the window";
+constexpr char LeaveHint[] = "press a key or close the window to leave";
+
 // Presents the newest image at each host refresh until the run has ended,
 // with the pause's overlay while the show is paused; false when the window
 // was closed first.
@@ -56,16 +59,16 @@ bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, co
   return true;
 }
 
-// A held image stays until the window is closed; the program is over, so
-// keys go nowhere and a break is not the program's.
+// A held image stays until the window is closed (or a break leaves it);
+// the program is over, so keys go nowhere and a break is not the program's.
 void Hold(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, uint32_t image) {
-  events.ForwardKeys(false);
+  events.SetPhase(RunState::Phase::Held);
   Picture picture;
   mailbox.Newest(picture);
   window.Present(picture);
   std::fprintf(stderr, "loader: holding image %u\n", image);
   events.TakeRedraw();
-  while (!events.Closed()) {
+  while (!events.Left()) {
     events.WaitUntil(Clock::now() + std::chrono::milliseconds(100));
     if (events.TakeRedraw()) window.Present(picture);
   }
@@ -74,7 +77,7 @@ void Hold(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, uint32
 // The closing screen stays, like the DOS prompt would, until a key, the
 // window's close or the linger time. Its cursor blinks by the VGA's frames.
 void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events,
-            std::optional<double> lingerSeconds) {
+            std::optional<double> lingerSeconds, const char* hint) {
   const auto endedAt = Clock::now();
   const auto period = std::chrono::nanoseconds(vpc::Machine::NanosecondsPerImage);
   auto lingerEnd = lingerSeconds ? endedAt + std::chrono::duration_cast<Clock::duration>(
@@ -82,12 +85,20 @@ void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events
                                  : Clock::time_point::max();
   if (lingerSeconds && *lingerSeconds == 0) return;
   uint64_t frame = 0;
-  events.ForwardKeys(false);
+  events.SetPhase(RunState::Phase::Closing);
   events.ShowPicture([&](Picture& p) { DisplayPicture(machine, BlinkPhase::AtFrame(frame), p); });
   Picture picture;
   std::optional<BlinkPhase> drawn;
   events.TakeRedraw();
+  // A moment after the end, the window says how it is left (the hint),
+  // unless it already does.
+  const auto hintAt = endedAt + std::chrono::seconds(2);
+  bool hinted = hint == nullptr;
   for (;;) {
+    if (!hinted && Clock::now() >= hintAt) {
+      hinted = true;
+      window.StandNotice(Notices::Standing::Ending, hint);
+    }
     BlinkPhase phase = BlinkPhase::AtFrame(frame);
     if (events.TakeRedraw() || drawn != phase) {
       DisplayPicture(machine, phase, picture);
@@ -96,8 +107,8 @@ void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events
     }
     auto next = endedAt + std::chrono::duration_cast<Clock::duration>(period * (frame + 1));
     if (Clock::now() >= lingerEnd) return;
-    events.WaitUntil(std::min(next, lingerEnd));
-    if (events.Closed() || events.KeyPressed()) return;
+    events.WaitUntil(std::min({next, lingerEnd, hinted ? next : hintAt}));
+    if (events.Left()) return;
     frame = static_cast<uint64_t>((Clock::now() - endedAt) / period);
   }
 }
@@ -157,9 +168,10 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
                *exitCode, machine.Images(), show.Seconds(),
                lingers ? "; press a key or close the window" : "");
   // A break that ended the program (the run-time's 255; the machine was not
-  // switched off) leaves an empty screen: the title says why.
-  window.SetNotice(*exitCode == 255 ? "ended by Ctrl-Break; press a key or close the window" : "");
-  Linger(window, machine, events, options.lingerSeconds);
+  // switched off) leaves an empty screen: the title says why at once.
+  window.StandNotice(Notices::Standing::Break, "");
+  if (*exitCode == 255) window.StandNotice(Notices::Standing::Ending, EndedByBreak);
+  Linger(window, machine, events, options.lingerSeconds, *exitCode == 255 ? nullptr : LeaveHint);
   std::fputs(session.ClosingText().c_str(), stdout);
   return *exitCode;
 }
