@@ -12,6 +12,7 @@
 
 #include "host/keys/terminal_keys.h"
 #include "host/session/pacer.h"
+#include "host/session/player_controls.h"
 #include "host/session/seek.h"
 #include "host/terminal/ansi_text.h"
 #include "host/terminal/chafa_screen.h"
@@ -31,7 +32,7 @@ std::string ReadTyped() {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-// Typed p, the terminal's pause: a terminal seldom passes the Pause key on.
+// Typed p, the terminal's pause.
 bool PauseKey(uint16_t word) { return word == 0x1970 || word == 0x1950; }
 
 class PacedTerminal : public vpc::MachineObserver {
@@ -119,31 +120,36 @@ class PacedTerminal : public vpc::MachineObserver {
     }
   }
 
+  // The typed keys as the player's actions: p the pause (a terminal seldom
+  // passes the Pause key on), Ctrl+C the break, the rest the show's keys.
   void TakeKeys(vpc::Machine& machine) {
     std::string typed = ReadTyped();
     if (typed.empty()) return;
     DecodedKeys keys = DecodeTerminalKeys(typed);
     for (uint16_t word : keys.words) {
-      if (PauseKey(word)) {
-        paused_ = !paused_;
-      } else if (!paused_) {
-        session_.GiveKey(word);  // a full buffer drops it
-      } else if (std::optional<SeekMove> move = PausedKeyMove(word)) {
-        moves_.push_back(*move);
-      }
+      Action action = PauseKey(word) ? Action{Action::Kind::Pause} : Action{Action::Kind::ShowKey, word};
+      CarryOut(machine, controls_.Take(action));
     }
-    if (!keys.breakPressed) return;
-    // The first break is the program's, which ends at its next key taken or
-    // line written, as on DOS; a second one ends the run at once.
-    if (++breaks_ == 1) {
-      machine.RequestBreak();
-      // Said at once, so that the show playing on does not look like a hang;
-      // paused, the readout comes back with the next move key.
-      breakStatus_ = "break: the program ends at its next key or line; Ctrl+C again ends it now";
-      screen_.SetStatus(breakStatus_);
-    } else {
-      machine.SwitchOff();
+    if (keys.breakPressed) CarryOut(machine, controls_.Take(Action{Action::Kind::Break}));
+  }
+
+  void CarryOut(vpc::Machine& machine, const Reaction& reaction) {
+    using K = Reaction::Kind;
+    switch (reaction.kind) {
+      case K::GiveKey: session_.GiveKey(reaction.word); break;  // a full buffer drops it
+      case K::Move: moves_.push_back(reaction.move); break;
+      case K::TogglePause: paused_ = controls_.Paused(); break;
+      case K::RequestBreak: machine.RequestBreak(); break;
+      case K::SwitchOff:
+      case K::Leave: machine.SwitchOff(); break;
+      case K::Ignore:
+      case K::ChangeView:
+      case K::Capture: break;
     }
+    if (reaction.notice.empty()) return;
+    // Paused, the readout comes back with the next move key.
+    breakStatus_ = reaction.notice;
+    screen_.SetStatus(breakStatus_);
   }
 
   Session& session_;
@@ -153,9 +159,9 @@ class PacedTerminal : public vpc::MachineObserver {
   Picture picture_;
   uint32_t dropped_ = 0;
   bool held_ = false;
-  int breaks_ = 0;
   std::string breakStatus_;  // the status line of a pending break; empty: none
-  bool paused_ = false;
+  PlayerControls controls_{"Ctrl+C"};
+  bool paused_ = false;  // as the controls have it
   bool moved_ = false;
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
