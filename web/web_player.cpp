@@ -53,15 +53,13 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
   for (;;) {
     if (MoveTo(TakeSeek(), image)) return true;
     // Paused, the show takes no keys: some move it, the rest are dropped.
+    controls_.SetPaused(true);
     while (std::optional<KeyEvent> event = NextKeyEvent()) {
-      if (IsBreak(event->code, event->modifiers)) {
-        machine.RequestBreak();
-        continue;
+      host::Reaction reaction = Take(*event);
+      if (reaction.kind == host::Reaction::Kind::Move && MoveTo(host::SeekTarget(reaction.move, image), image)) {
+        return true;
       }
-      std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
-      std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
-      std::optional<host::SeekMove> move = word ? host::PausedKeyMove(*word) : std::nullopt;
-      if (move && MoveTo(host::SeekTarget(*move, image), image)) return true;
+      CarryOut(machine, reaction);
     }
     if (!Paused()) {
       RestartClock(image);
@@ -98,16 +96,29 @@ void WebPlayer::ShowFinalScreen(const vpc::Machine& machine) {
 }
 
 void WebPlayer::TakeKeys(vpc::Machine& machine) {
-  while (std::optional<KeyEvent> event = NextKeyEvent()) {
-    if (IsBreak(event->code, event->modifiers)) {
-      machine.RequestBreak();
-      continue;
-    }
-    std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
-    if (!press) continue;
-    std::optional<uint16_t> word = host::BiosKeyWord(*press);
-    if (!word) continue;
-    if (session_.GiveKey(*word)) ReportRun();  // a full buffer drops it
+  controls_.SetPaused(false);
+  while (std::optional<KeyEvent> event = NextKeyEvent()) CarryOut(machine, Take(*event));
+}
+
+// The page's key as the player's action (its pause and moves come from the
+// page's own buttons and keys), and what the controls make of it.
+host::Reaction WebPlayer::Take(const KeyEvent& event) {
+  if (IsBreak(event.code, event.modifiers)) return controls_.Take({host::Action::Kind::Break});
+  std::optional<host::KeyPress> press = DomKeyPress(event.code, event.modifiers);
+  std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
+  if (!word) return host::Reaction{};
+  return controls_.Take({host::Action::Kind::ShowKey, *word});
+}
+
+void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) {
+  using K = host::Reaction::Kind;
+  switch (reaction.kind) {
+    case K::GiveKey:
+      if (session_.GiveKey(reaction.word)) ReportRun();  // a full buffer drops it
+      break;
+    case K::RequestBreak: machine.RequestBreak(); break;
+    case K::SwitchOff: machine.SwitchOff(); break;
+    default: break;  // the page's own keys never come here
   }
 }
 

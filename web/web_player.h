@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "host/picture/display_picture.h"
+#include "host/session/player_controls.h"
 #include "host/session/session.h"
 #include "vpc/machine.h"
+#include "web/browser.h"
 
 namespace web {
 
@@ -37,10 +39,13 @@ class WebPlayer : public vpc::MachineObserver {
   // Moves the session to the image, unless it is there; whether it moved.
   bool MoveTo(uint32_t target, uint32_t image);
   void TakeKeys(vpc::Machine& machine);
+  host::Reaction Take(const KeyEvent& event);
+  void CarryOut(vpc::Machine& machine, const host::Reaction& reaction);
   void ReportRun();
   void Show(const vpc::Machine& machine, host::BlinkPhase phase);
 
   host::Session& session_;
+  host::PlayerControls controls_{"Ctrl+Break"};
   uint32_t hold_;
   bool squarePixels_;
   bool debugging_;
