@@ -11,25 +11,12 @@
 
 namespace {
 
-// Everything the show keeps from start-up to shut-down. Only the driver
-// sees it; each effect and the logo loader are handed what they work on.
-// It has static storage, not a place on the stack: the particle grid alone
-// is some 30 KB, and the DOS program's one stack shares its 64 KB segment
-// with the code and the data.
-struct ShowState {
-  // The decoded logo, read by every effect once it is loaded.
-  Frame logoFrame;
-  // The scratch frame in which the main act and the finale compose each image.
-  Frame composeFrame;
-  // The bouncing glyphs, from start-up to the end of the finale.
-  GlyphTable glyphs;
-  // The burst of the letter that the main act is at.
-  ParticleGrid particleGrid;
-};
+// The show's one state, in static storage (see ShowState).
+ShowState theShow;
 
-ShowState show;
+}  // namespace
 
-void StartUp() {
+void StartUp(ShowState& show) {
   SeedFromClock();
   SetGraphicsMode();
   show.logoFrame = AllocateBlock(FrameBytes);
@@ -39,6 +26,8 @@ void StartUp() {
   PlaceGlyphs(show.glyphs);
 }
 
+namespace {
+
 // The letters burst one after another under the bouncing glyphs. A waiting
 // key ends the whole act at once and is left in the buffer; it is tested
 // before letterDone, so a key that comes as a letter completes still counts.
@@ -46,10 +35,10 @@ void MainAct() {
   // Set by each step of the letter burst once the letter has no particle left.
   bool letterDone = false;
   for (uint8_t k = 1; k <= 4; ++k) {
-    ArmLetter(k, show.particleGrid, show.logoFrame);
+    ArmLetter(k, theShow.particleGrid, theShow.logoFrame);
     for (;;) {
-      BurstStep(k, letterDone, show.particleGrid, show.logoFrame, show.composeFrame);
-      BounceStep(show.glyphs, show.logoFrame, show.composeFrame);
+      BurstStep(k, letterDone, theShow.particleGrid, theShow.logoFrame, theShow.composeFrame);
+      BounceStep(theShow.glyphs, theShow.logoFrame, theShow.composeFrame);
       if (KeyWaiting()) return;
       if (letterDone) break;
     }
@@ -58,8 +47,8 @@ void MainAct() {
 
 void ShutDown() {
   SetTextMode();
-  ReleaseBlock(show.logoFrame, FrameBytes);
-  ReleaseBlock(show.composeFrame, FrameBytes);
+  ReleaseBlock(theShow.logoFrame, FrameBytes);
+  ReleaseBlock(theShow.composeFrame, FrameBytes);
 }
 
 void PrintClosingText() {
@@ -74,16 +63,16 @@ void PrintClosingText() {
 }  // namespace
 
 void RunShow() {
-  StartUp();
-  LoadLogo(show.logoFrame);
+  StartUp(theShow);
+  LoadLogo(theShow.logoFrame);
   // The opening: each wipe ends early on a key, and all five always run.
-  WipeOpen(show.logoFrame);
-  WipeLiftOut(show.logoFrame);
-  WipeDropIn(show.logoFrame);
-  WipeClose(show.logoFrame);
-  WipeOpen(show.logoFrame);
+  WipeOpen(theShow.logoFrame);
+  WipeLiftOut(theShow.logoFrame);
+  WipeDropIn(theShow.logoFrame);
+  WipeClose(theShow.logoFrame);
+  WipeOpen(theShow.logoFrame);
   MainAct();
-  FadeOut(126, 0, show.glyphs, show.logoFrame, show.composeFrame);
+  FadeOut(126, 0, theShow.glyphs, theShow.logoFrame, theShow.composeFrame);
   ShutDown();
   PrintClosingText();
   EndProgram(0);
