@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Every benchmark in one run, side by side: prints the tables and writes them,
-# with the date and the machine, to bench/RESULTS.md and into the README.
+# with the date and the machine, to bench/RESULTS.md.
 # Usage: run_all.sh BENCH_BUILD RELEASE_BUILD WEB_DIST
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_build=$1 release_build=$2 web_dist=$3
 values=$(mktemp)
 rows=$(mktemp)
-trap 'rm -f "$values" "$rows" bench/RESULTS.md.new README.md.new' EXIT
+trap 'rm -f "$values" "$rows" bench/RESULTS.md.new' EXIT
 export BENCH_VALUES=$values
 
 kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null | sed -n '/^| kernel /,$p')
@@ -50,12 +50,5 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   cat "$rows"
 } > bench/RESULTS.md.new
 mv bench/RESULTS.md.new bench/RESULTS.md
-
-# The README shows the same tables between its two markers.
-awk -v results=bench/RESULTS.md '
-  /<!-- results begin -->/ { print; while ((getline line < results) > 0) if (line !~ /^# /) print line; skip = 1; next }
-  /<!-- results end -->/ { skip = 0 }
-  !skip' README.md > README.md.new
-mv README.md.new README.md
 echo
-echo "Written to bench/RESULTS.md and the README."
+echo "Written to bench/RESULTS.md."

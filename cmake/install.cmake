@@ -58,13 +58,13 @@ if(LOADER_CAN_TARGET_DOS)
   install(FILES ${CMAKE_BINARY_DIR}/LOADER.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/loader)
 endif()
 
-# The licences and the README; copyright is both licences in one, where
-# Debian looks for them.
+# The licences, the README and the user's guide beside it; copyright is
+# both licences in one, where Debian looks for them.
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE project_licence)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE.font font_licence)
 file(WRITE ${generated}/copyright "${project_licence}\n\n${font_licence}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.font)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.font ${CMAKE_SOURCE_DIR}/README.md
-              ${generated}/copyright
+              ${CMAKE_SOURCE_DIR}/docs/usage.md ${generated}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
