@@ -1,9 +1,9 @@
 // The desktop window: opened at the largest whole scale that fits the
 // screen (or the one asked for, as far as it fits), never made smaller than
-// the picture's 320 x 240, full screen on request with or without a window
-// manager, and the presenter that draws into it. Its title is the
-// program's name and any notice the player gives it; its icon the logo's
-// letters.
+// the picture at scale 1 (320 x 240, or 320 x 200 with square pixels), full
+// screen on request with or without a window manager, and the presenter
+// that draws into it. Its title is the program's name and the player's
+// first notice; its icon the logo's letters.
 #pragma once
 
 #include <chrono>
