@@ -59,4 +59,29 @@ TEST(Pacer, TheLateLimitIsTheConstructors) {
   EXPECT_EQ(patient.Due(1), Zero + milliseconds(10));
 }
 
+// A seek lands on image 500 at 2 s: that image is due at once, the next
+// one period later, wherever the old schedule had them.
+TEST(Pacer, TheImageAMoveLandsOnComesAtOnceAndTheShowGoesOnFromIt) {
+  Pacer pacer(Period);
+  pacer.Start(Zero);
+  const auto now = Zero + milliseconds(2000);
+  EXPECT_FALSE(pacer.Landed(500, now)) << "no move made";
+  EXPECT_EQ(pacer.Due(500), Zero + milliseconds(5000));
+  pacer.Moved();
+  EXPECT_TRUE(pacer.Landed(500, now));
+  EXPECT_EQ(pacer.Due(500), now);
+  EXPECT_EQ(pacer.Due(501), now + Period);
+  EXPECT_FALSE(pacer.Landed(501, now + Period)) << "one move lands once";
+}
+
+// Played on after a pause at image 30, 9 s in: image 31 is due a period on.
+TEST(Pacer, PlayingOnAfterAPauseGoesOnFromThePausedImage) {
+  Pacer pacer(Period);
+  pacer.Start(Zero);
+  const auto now = Zero + milliseconds(9000);
+  pacer.GoOnFrom(30, now);
+  EXPECT_EQ(pacer.Due(31), now + Period);
+  EXPECT_FALSE(pacer.Late(31, now + Period));
+}
+
 }  // namespace

@@ -2,8 +2,9 @@
 // second, and what happens when the host falls behind: up to a few images
 // late, the schedule is kept and the images come faster until it is met
 // again; any later, the lost time is given up and the schedule starts again
-// from the late image, so that a stall never turns into a race. The window,
-// the terminal and (in its own script) the web page pace by this rule.
+// from the late image, so that a stall never turns into a race; a pause or
+// a move starts it again from the image played on from. The window, the
+// terminal and (in its own script) the web page pace by this rule.
 #pragma once
 
 #include <chrono>
@@ -31,12 +32,23 @@ class Pacer {
   // has fallen more than the limit behind starts again from this image.
   void Shown(uint32_t image, Clock::time_point now);
 
+  // Playing on from an image, after a pause or a move: the next image is
+  // due one period from now.
+  void GoOnFrom(uint32_t image, Clock::time_point now) { start_ = now - period_ * image; }
+  // A move (a step or a seek) was made: the image it lands on comes at
+  // once, whenever it would have been due.
+  void Moved() { moved_ = true; }
+  // Whether the image is the one a move landed on; the schedule then goes
+  // on from it.
+  bool Landed(uint32_t image, Clock::time_point now);
+
   Clock::duration Period() const { return period_; }
 
  private:
   Clock::duration period_;
   int lateLimit_;
   Clock::time_point start_{};
+  bool moved_ = false;
 };
 
 // The VGA's refresh period as a host clock duration.

@@ -43,13 +43,8 @@ class PacedTerminal : public vpc::MachineObserver {
   }
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
-    if (moved_) {
-      // The image a move went to comes at once; the show goes on from it.
-      moved_ = false;
-      pacer_.Start(Clock::now() - pacer_.Period() * image);
-    } else if (!paused_) {
-      TakeKeys(machine);
-    }
+    // The image a move went to comes at once; the show goes on from it.
+    if (!pacer_.Landed(image, Clock::now()) && !paused_) TakeKeys(machine);
     std::this_thread::sleep_until(pacer_.Due(image));
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
@@ -101,14 +96,14 @@ class PacedTerminal : public vpc::MachineObserver {
           continue;
         }
         session_.Seek(target);
-        moved_ = true;
+        pacer_.Moved();
         return;
       }
       if (machine.SwitchedOff()) return;
       if (!paused_) {
         // A pending break is still the program's: its line comes back.
         screen_.SetStatus(breakStatus_);
-        pacer_.Start(Clock::now() - pacer_.Period() * image);
+        pacer_.GoOnFrom(image, Clock::now());
         return;
       }
       ::poll(&in, 1, 200);
@@ -162,7 +157,6 @@ class PacedTerminal : public vpc::MachineObserver {
   std::string breakStatus_;  // the status line of a pending break; empty: none
   PlayerControls controls_{"Ctrl+C"};
   bool paused_ = false;  // as the controls have it
-  bool moved_ = false;
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
 

@@ -20,12 +20,9 @@ double PacedShow::Seconds() const { return std::chrono::duration<double>(last_ -
 void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
   ImageMailbox& m = mailbox_;
   std::unique_lock<std::mutex> lock(m.lock_);
-  if (moved_) {
-    // The image a move went to comes at once; the show goes on from it at
-    // the VGA's pace.
-    moved_ = false;
-    pacer_.Start(Pacer::Clock::now() - pacer_.Period() * image);
-  } else if (!m.paused_) {
+  // The image a move went to comes at once; the show goes on from it at
+  // the VGA's pace.
+  if (!pacer_.Landed(image, Pacer::Clock::now()) && !m.paused_) {
     TakeKeys(machine);
     Pace(lock, image);
   }
@@ -75,11 +72,11 @@ bool PacedShow::WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t ima
       m.moves_.pop_front();
       if (target == image) continue;
       session_.Seek(target);
-      moved_ = true;
+      pacer_.Moved();
       return true;
     }
     // On from here at the VGA's pace: the next image one period from now.
-    pacer_.Start(Pacer::Clock::now() - pacer_.Period() * image);
+    pacer_.GoOnFrom(image, Pacer::Clock::now());
     return false;
   }
 }

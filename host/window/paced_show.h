@@ -41,7 +41,6 @@ class PacedShow : public vpc::MachineObserver {
   uint32_t hold_;
   bool verbose_;
   Pacer pacer_;
-  bool moved_ = false;  // the session was moved: the next image is the one sought
   Pacer::Clock::time_point first_, last_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "host/session/pacer.h"
 #include "host/session/standard_output.h"
 #include "host/window/image_mailbox.h"
 #include "host/window/paced_show.h"
@@ -79,7 +80,7 @@ void Hold(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, uint32
 void Linger(SdlWindow& window, const vpc::Machine& machine, WindowEvents& events,
             std::optional<double> lingerSeconds, const char* hint) {
   const auto endedAt = Clock::now();
-  const auto period = std::chrono::nanoseconds(vpc::Machine::NanosecondsPerImage);
+  const auto period = VgaImagePeriod();
   auto lingerEnd = lingerSeconds ? endedAt + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(*lingerSeconds))
                                  : Clock::time_point::max();
