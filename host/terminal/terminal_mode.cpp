@@ -22,7 +22,12 @@ struct TerminalState {
 };
 TerminalState terminal;
 
-const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Back from the alternate screen, the cursor where it stood before the
+// show, and what is below it cleared: a terminal that has no alternate
+// screen (GNU screen's default, tmux's alternate-screen off) drew the
+// picture on its only screen, and the closing text then starts where the
+// run began, not where the picture ended.
+const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b" "8\x1b[J";
 
 void OnResize(int) { terminal.resized = 1; }
 
@@ -49,8 +54,8 @@ void EnterRawMode() {
   RestoreOnSignals(RestoreTerminal);
   std::signal(SIGWINCH, OnResize);
   std::atexit(RestoreTerminal);
-  // The alternate screen, no cursor, cleared.
-  WriteAll("\x1b[?1049h\x1b[?25l\x1b[2J");
+  // The cursor saved, then the alternate screen, no cursor, cleared.
+  WriteAll("\x1b" "7\x1b[?1049h\x1b[?25l\x1b[2J");
 }
 
 bool TakeResize() {

@@ -9,7 +9,9 @@ loader=$1
 # A server of its own for each run: a killed server may linger a moment.
 runs=0
 socket="loader-test-$$-0"
-tmux_() { tmux -L "$socket" "$@"; }
+# No configuration of the user's; a test may name one of its own.
+tmux_conf=/dev/null
+tmux_() { tmux -L "$socket" -f "$tmux_conf" "$@"; }
 work=$(mktemp -d)
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # shellcheck source=tests/checks.sh
@@ -184,14 +186,22 @@ check "played on after a seek back: the straight run" cmp -s "$work/paused.trace
 check "the key typed while paused was not given" bash -c "test -f $work/paused.replay && ! grep -q '^key' $work/paused.replay"
 
 # A second Ctrl+C ends the run at once, with no closing text; the
-# recording of what was shown is kept, and said so. A pause in between
-# says where it is, and the pending break's line comes back as it plays on.
+# recording of what was shown is kept, and said so. The first is the
+# program's, as on DOS, and would end the run at once in a wipe: it is
+# given paused at the fade's last image, the run's break there, which a
+# fresh run after the seek back to the start takes again when it comes
+# there. A move in between says where it is, and the pending break's line
+# comes back as it plays on.
 start "$loader --terminal --clock 12:34:56.78 --record $work/cut.gif"
 eventually "$hang" logo_visible
+tmux_ send-keys -t t p
+wait_for "paused at image"
+tmux_ send-keys -t t End
+wait_for "$(readout 1268) · "
 tmux_ send-keys -t t C-c
 check "the first Ctrl+C is said at once in the status line" wait_for "$break_line"
-tmux_ send-keys -t t p
-check "paused, the pause's line takes the break's place" wait_for "paused at image"
+tmux_ send-keys -t t Home
+check "paused, the move's line takes the break's place" wait_for "$(readout 1) · "
 tmux_ send-keys -t t p
 check "played on, the break's line is back" wait_for "$break_line"
 check "and the pause's gone" off_screen "paused at image"
@@ -219,5 +229,20 @@ for signal in TERM PIPE; do
   check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
   check "no partial trace after SIG$signal" test -z "$(ls "$work" | grep '^t')"
 done
+
+# A terminal without an alternate screen: the picture is drawn on its only
+# screen, and the closing text still starts at the first column of the
+# line where the run began.
+printf 'set -g alternate-screen off\n' >"$work/no-alternate-screen.conf"
+tmux_conf=$work/no-alternate-screen.conf
+# Wider than 4:3, so that the picture's last row ends short of the edge.
+start "$loader --terminal --clock 12:34:56.78 --keys 10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc" \
+  "TERM=xterm-256color COLORTERM=truecolor" 160
+check "without an alternate screen: the run ends" wait_for "EXIT=0" 60
+check "without an alternate screen: the closing text starts at the first column" \
+  bash -c "tmux -L $socket capture-pane -p -t t | grep -q '^The TAVISK Loader'"
+check "without an alternate screen: nothing of the picture is left below the text" \
+  test "$(tmux_ capture-pane -p -e -t t | grep -c -E $'\e\\[[34]8;')" -eq 0
+tmux_conf=/dev/null
 
 checks_done
