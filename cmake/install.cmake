@@ -31,7 +31,18 @@ endif()
 configure_file(${packaging}/${LOADER_APP_ID}.metainfo.xml.in ${generated}/${LOADER_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${packaging}/${LOADER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated}/${LOADER_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${packaging}/loader.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+
+# The bash completion, made from the option table at build time by
+# host/cli/make_bash_completion, so that it completes the options and the
+# values that the program has.
+add_custom_command(OUTPUT ${generated}/loader.bash-completion
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+  COMMAND make_bash_completion ${generated}/loader.bash-completion
+  DEPENDS make_bash_completion
+  COMMENT "Writing the bash completion from the option table"
+  VERBATIM)
+add_custom_target(bash_completion ALL DEPENDS ${generated}/loader.bash-completion)
+install(FILES ${generated}/loader.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME loader)
 
 # The icon in the hicolor sizes, drawn from the logo by tools/make_icons,

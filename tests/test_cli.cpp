@@ -124,6 +124,9 @@ TEST(Cli, VersionAndHelpSayWhatTheyShould) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Usage: loader [OPTION]...\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("  --clock HH:MM:SS.hh"), std::string::npos) << "the options, not only the syntax";
+    for (const char* keys :
+         {"\nKeys in the window:\n", "\nKeys in the terminal:\n", "\nKeys on the web page:\n"})
+      EXPECT_NE(run.out.find(keys), std::string::npos) << "and each front end's keys";
     EXPECT_EQ(run.err, "");
   }
 }

@@ -3,11 +3,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "host/cli/bash_completion.h"
+#include "host/cli/help_text.h"
+#include "host/cli/key_help.h"
+#include "host/cli/option_rows.h"
 #include "host/cli/options.h"
+#include "host/cli/page_address.h"
 #include "host/record/record_name.h"
+#include "host/session/seek.h"
 
 namespace {
 
@@ -107,6 +118,168 @@ TEST(Options, RefusesBadValuesNamingThem) {
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << c.named << ": " << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line";
   }
+}
+
+// Each kind of value reads its values into the option's field, the bounds
+// included, and says what it expected in the words the loader has always
+// used.
+TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
+  struct Taken {
+    std::vector<std::string> arguments;
+    std::function<bool(const host::Options&)> holds;
+  };
+  const Taken taken[] = {
+      {{"--pacing", "host"}, [](const host::Options& o) { return o.pacing == host::Pacing::Host; }},
+      {{"--scaling=nearest"}, [](const host::Options& o) { return o.scaling == host::Scaling::Nearest; }},
+      {{"--look", "crt"}, [](const host::Options& o) { return o.look == host::Look::Crt; }},
+      {{"--record-format", "png"},
+       [](const host::Options& o) { return o.windowRecordFormat == host::RecordFormat::PngSequence; }},
+      {{"--scale", "1"}, [](const host::Options& o) { return o.scale == 1; }},
+      {{"--scale", "16"}, [](const host::Options& o) { return o.scale == 16; }},
+      {{"--record-scale", "8"}, [](const host::Options& o) { return o.recordScale == 8; }},
+      {{"--crf", "0"}, [](const host::Options& o) { return o.crf == 0; }},
+      {{"--crf", "051"}, [](const host::Options& o) { return o.crf == 51; }},
+      {{"--memory", "0"}, [](const host::Options& o) { return o.memoryKb == 0; }},
+      {{"--memory", "544"}, [](const host::Options& o) { return o.memoryKb == 544; }},
+      {{"--linger", "86400.0"}, [](const host::Options& o) { return o.lingerSeconds == 86400.0; }},
+      {{"--hold", "4294967295"}, [](const host::Options& o) { return o.holdImage == 4294967295u; }},
+      {{"--replay", "-"}, [](const host::Options& o) { return o.replayPath == "-"; }},
+      {{"--screenshot-dir", "a b"}, [](const host::Options& o) { return o.screenshotDir == "a b"; }},
+      {{"--clock", "00:00:00.00"}, [](const host::Options& o) { return o.clock && o.clock->hours == 0; }},
+      // Keys and shots given again are added to those before.
+      {{"--keys", "1:a", "--keys", "2:esc,3:enter"},
+       [](const host::Options& o) { return o.keys.size() == 3 && o.keys[2].image == 3; }},
+      {{"--shot", "1:a:b.png"},
+       [](const host::Options& o) { return o.shots.size() == 1 && o.shots[0].path == "a:b.png"; }},
+      {{"--record-look"}, [](const host::Options& o) { return o.recordLook; }},
+  };
+  for (const Taken& t : taken) {
+    auto parsed = Parse(t.arguments);
+    ASSERT_EQ(parsed.error, "") << t.arguments[0];
+    EXPECT_TRUE(t.holds(parsed.options)) << t.arguments[0];
+  }
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{"--pacing", "fast"}, "bad --pacing value 'fast': expected vga or host"},
+      {{"--scaling", "round"}, "bad --scaling value 'round': expected sharp, integer or nearest"},
+      {{"--look=tv"}, "bad --look value 'tv': expected plain or crt"},
+      {{"--record-format", "MP4"}, "bad --record-format value 'MP4': expected mp4, gif or png"},
+      {{"--scale", "0"}, "bad --scale value '0': expected 1 to 16"},
+      {{"--scale", "17"}, "bad --scale value '17': expected 1 to 16"},
+      {{"--record-scale", "9"}, "bad --record-scale value '9': expected 1 to 8"},
+      {{"--crf", "52"}, "bad --crf value '52': expected 0 to 51"},
+      {{"--memory", "545"}, "bad --memory value '545': expected 0 to 544 (KB)"},
+      {{"--memory", "18446744073709551616"},
+       "bad --memory value '18446744073709551616': expected 0 to 544 (KB)"},
+      {{"--linger", "86400.01"}, "bad --linger value '86400.01': expected seconds from 0 to 86400"},
+      {{"--hold", "0"}, "bad --hold value '0': expected an image number of 1 or more"},
+      {{"--hold", "4294967296"}, "bad --hold value '4294967296': expected an image number of 1 or more"},
+      {{"--shot", ":a.png"},
+       "bad --shot value ':a.png': expected N:FILE with an image number N of 1 or more"},
+      {{"--trace="}, "bad --trace value '': expected a file name"},
+      {{"--replay="}, "bad --replay value '': expected a file name"},
+      {{"--screenshot-dir="}, "bad --screenshot-dir value '': expected a folder"},
+      {{"--clock", "12:00"}, "bad --clock value '12:00': expected HH:MM:SS.hh (24 h)"},
+      {{"--keys", "5:bogus"}, "bad --keys value '5:bogus': expected N:KEY,... with KEY 0xSSCC or a key name"},
+      {{"--square-pixels=1"}, "option --square-pixels takes no value, not '1'"},
+      {{"--crf"}, "option --crf needs a value"},
+      {{"--crf", "-h"}, "option --crf needs a value, not the option '-h'"},
+      {{"-h=1"}, "unknown option '-h=1' (see loader --help)"},
+  };
+  for (const auto& [arguments, error] : refused) EXPECT_EQ(Parse(arguments).error, error);
+}
+
+// The choice of scalings lists them as the window's F9 cycles them, from
+// the default on: the page cycles the option's words.
+TEST(Options, TheScalingsAreListedInTheOrderF9CyclesThem) {
+  const auto& words = std::get<host::kinds::Choice>(host::FindOption("--scaling")->kind).words;
+  host::Scaling scaling = host::Options().scaling;
+  for (const std::string& word : words) {
+    EXPECT_EQ(word, host::ScalingName(scaling));
+    scaling = host::NextScaling(scaling);
+  }
+  EXPECT_EQ(scaling, host::Options().scaling) << "every scaling, once";
+}
+
+// The page's address: the options that the table gives the page, by their
+// names without the dashes, read by the options' own parsers; the rest of
+// the address is left alone.
+TEST(Options, ThePagesParametersAreTheTablesOptions) {
+  const std::pair<std::pair<const char*, const char*>, const char*> checks[] = {
+      {{"clock", "25:00:00.00"}, "bad clock value '25:00:00.00': expected HH:MM:SS.hh (24 h)"},
+      {{"keys", "10:nokey"}, "bad keys value '10:nokey': expected N:KEY,... with KEY 0xSSCC or a key name"},
+      {{"hold", "-3"}, "bad hold value '-3': expected an image number of 1 or more"},
+      {{"memory", "545"}, "bad memory value '545': expected 0 to 544 (KB)"},
+      {{"pacing", ""}, "bad pacing value '': expected vga or host"},
+      {{"scaling", "round"}, "bad scaling value 'round': expected sharp, integer or nearest"},
+      {{"look", "tv"}, "bad look value 'tv': expected plain or crt"},
+      // A value keeps its own dashes.
+      {{"clock", "--trace"}, "bad clock value '--trace': expected HH:MM:SS.hh (24 h)"},
+      {{"clock", "12:34:56.78"}, ""},
+      {{"scaling", "integer"}, ""},
+      {{"look", "crt"}, ""},
+      // A flag is given by being there, whatever its value.
+      {{"square-pixels", "no"}, ""},
+      // No option of the page's.
+      {{"trace", ""}, ""},
+      {{"record-format", "avi"}, ""},
+      {{"headless", "x"}, ""},
+      {{"debug", ""}, ""},
+      {{"--clock", "x"}, ""},
+      {{"clock=x", "x"}, ""},
+      {{"h", ""}, ""},
+  };
+  for (const auto& [parameter, error] : checks) {
+    EXPECT_EQ(host::CheckPageParameter(parameter.first, parameter.second), error) << parameter.first;
+  }
+
+  auto page = host::ParsePageAddress({{"clock", "12:34:56.78"},
+                                      {"keys", "350:enter"},
+                                      {"hold", "101"},
+                                      {"memory", "100"},
+                                      {"pacing", "host"},
+                                      {"square-pixels", ""},
+                                      {"scaling", "integer"},
+                                      {"debug", ""},
+                                      {"trace", "t.txt"},
+                                      {"headless", ""},
+                                      {"hold", "x"}});
+  ASSERT_EQ(page.error, "");
+  const host::Options& o = page.options;
+  ASSERT_TRUE(o.clock);
+  EXPECT_EQ(o.clock->minutes, 34);
+  ASSERT_EQ(o.keys.size(), 1u);
+  EXPECT_EQ(o.keys[0].word, 0x1C0D);
+  EXPECT_EQ(o.holdImage, 101u) << "the first value";
+  EXPECT_EQ(o.memoryKb, 100u);
+  EXPECT_EQ(o.pacing, host::Pacing::Host);
+  EXPECT_TRUE(o.squarePixels);
+  EXPECT_EQ(o.scaling, host::Scaling::Sharp) << "the view is the page's";
+  EXPECT_EQ(o.tracePath, "");
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(host::ParsePageAddress({}).error, "");
+  EXPECT_EQ(host::ParsePageAddress({{"hold", "x"}, {"hold", "5"}}).error,
+            "bad hold value 'x': expected an image number of 1 or more");
+  EXPECT_EQ(host::ParsePageAddress({{"memory", "-h"}}).error,
+            "bad memory value '-h': expected 0 to 544 (KB)");
+
+  // The page checks each parameter before the program reads them all:
+  // the two agree on every value.
+  const char* values[] = {"", "0", "1", "101", "544", "545", "vga", "host", "12:00:00.00", "1:enter", "--x"};
+  for (const host::OptionRow& row : host::OptionTable()) {
+    if (row.page != host::OnThePage::Run) continue;
+    for (const char* value : values) {
+      std::string parameter = row.name.substr(2);
+      EXPECT_EQ(host::CheckPageParameter(parameter, value),
+                host::ParsePageAddress({{parameter, value}}).error)
+          << parameter << "=" << value;
+    }
+  }
+
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(host::PageParameterWords("scaling"), (Words{"sharp", "integer", "nearest"}));
+  EXPECT_EQ(host::PageParameterWords("look"), (Words{"plain", "crt"}));
+  EXPECT_EQ(host::PageParameterWords("record-format"), Words{}) << "no option of the page's";
+  EXPECT_EQ(host::PageParameterWords("clock"), Words{});
 }
 
 // A recording's format follows its name's ending, in any case; a name
@@ -269,7 +442,9 @@ TEST(Options, HelpGivesEveryOptionItsMeaningInItsGroup) {
     EXPECT_LE(line.size(), 79u) << line;
     if (!line.empty() && line.back() == ':' && line[0] != ' ') headings.push_back(line);
   }
-  EXPECT_EQ(headings, (std::vector<std::string>{"Running:", "The window:", "Recording:", "The machine:"}));
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "Running:", "The window:", "Recording:", "The machine:", "Keys in the window:",
+                          "Keys in the terminal:", "Keys on the web page:"}));
   std::vector<std::string> names = host::OptionNames();
   for (const std::string& name : names) {
     if (name == "-h") continue;
@@ -291,6 +466,38 @@ TEST(Options, HelpGivesEveryOptionItsMeaningInItsGroup) {
   }
 }
 
+// After the options, --help tells each front end's keys; the moves of a
+// paused show that it names in each are the moves those keys make, and
+// none is left out.
+TEST(Options, HelpTellsEachFrontEndsKeysAndThePausedMoves) {
+  const std::map<std::string, uint16_t> words = {{"Right", 0x4D00},   {"Left", 0x4B00}, {"Page Down", 0x5100},
+                                                 {"Page Up", 0x4900}, {"Home", 0x4700}, {"End", 0x4F00}};
+  const std::string help = host::UsageText();
+  size_t after = help.find("\nThe machine:\n");
+  std::vector<std::string> titles;
+  for (const host::KeySection& section : host::KeySections()) {
+    titles.push_back(section.title);
+    size_t at = help.find("\n" + section.title + ":\n");
+    EXPECT_TRUE(at != std::string::npos && at > after) << section.title << ", after the options and in order";
+    after = at;
+    std::set<uint16_t> moves;
+    for (const host::KeyRow& row : section.rows) {
+      if (row.meaning.rfind("paused: ", 0) != 0) continue;
+      std::stringstream keys(row.keys);
+      for (std::string key; std::getline(keys >> std::ws, key, ',');) {
+        ASSERT_EQ(words.count(key), 1u) << section.title << ": " << key;
+        EXPECT_TRUE(host::PausedKeyMove(words.at(key))) << section.title << ": " << key;
+        moves.insert(words.at(key));
+      }
+      EXPECT_NE(help.find(row.keys), std::string::npos);
+    }
+    EXPECT_EQ(moves.size(), words.size()) << section.title;
+  }
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Keys in the window", "Keys in the terminal", "Keys on the web page"}));
+  EXPECT_GT(help.find("\nExit status:"), after);
+}
+
 TEST(Options, VersionAndHelpAreFlags) {
   for (const char* flag : {"--version", "--help", "-h"}) {
     auto parsed = Parse({flag});
@@ -305,38 +512,95 @@ TEST(Options, VersionAndHelpAreFlags) {
   EXPECT_NE(Parse({"--screenshot-dir="}).error.find("--screenshot-dir"), std::string::npos);
 }
 
-// The bash completion offers exactly the options of the table, and the
-// values of those that have a set of their own.
-TEST(Options, TheBashCompletionOffersEveryOptionAndNoOther) {
-  auto complete = [](const std::string& words) {
-    std::string script =
-        "source '" + std::string(LOADER_SOURCE_DIR) +
-        "/packaging/loader.bash-completion'; COMP_WORDS=(loader " + words +
-        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _loader; printf '%s\\n' \"${COMPREPLY[@]}\"";
-    std::string command = "bash -c '" + std::regex_replace(script, std::regex("'"), "'\\''") + "'";
-    std::vector<std::string> offered;
-    if (std::FILE* out = ::popen(command.c_str(), "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, out) != nullptr) {
-        std::string word(line);
-        if (!word.empty() && word.back() == '\n') word.pop_back();
-        if (!word.empty()) offered.push_back(word);
-      }
-      EXPECT_EQ(::pclose(out), 0);
-    }
-    std::sort(offered.begin(), offered.end());
-    return offered;
+namespace {
+
+// What a bash script prints, a line each, sorted.
+std::vector<std::string> BashLines(const std::string& body) {
+  std::string command = "bash -c '" + std::regex_replace(body, std::regex("'"), "'\\''") + "'";
+  std::vector<std::string> lines;
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) {
+    ADD_FAILURE() << "no bash";
+    return lines;
+  }
+  char text[256];
+  while (std::fgets(text, sizeof text, out) != nullptr) {
+    std::string line(text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  EXPECT_EQ(::pclose(out), 0) << body;
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace
+
+// The bash completion, as the build makes it from the table and bash runs
+// it: every option and no other, a choice's words, files for a file and
+// folders for a folder, as --name value and as --name=value.
+TEST(Options, TheBashCompletionCompletesTheTablesOptionsAndValues) {
+  const std::string dir = ::testing::TempDir() + "/completion";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/shots");
+  std::ofstream(dir + "/replay.txt") << "";
+  std::ofstream(dir + "/loader.bash") << host::BashCompletion();
+  const std::string setUp = "cd '" + dir + "' && source loader.bash";
+  EXPECT_EQ(BashLines(setUp + " && complete -p loader"),
+            std::vector<std::string>{"complete -F _loader loader"});
+  // The words of the command line as bash splits them, the last the one
+  // completed.
+  auto complete = [&](const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += " '" + word + "'";
+    return BashLines(
+        setUp + " && COMP_WORDS=(loader" + line +
+        ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _loader && printf '%s\\n' \"${COMPREPLY[@]}\"");
   };
-  std::vector<std::string> names = host::OptionNames();
+  using Words = std::vector<std::string>;
+  Words names = host::OptionNames();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(complete("''"), names);
-  std::vector<std::string> record;
+  EXPECT_EQ(complete({""}), names);
+  EXPECT_EQ(complete({"-"}), names);
+  Words record;
   for (const std::string& name : names) {
     if (name.rfind("--rec", 0) == 0) record.push_back(name);
   }
-  EXPECT_EQ(complete("--headless --rec"), record);
-  EXPECT_EQ(complete("--pacing ''"), (std::vector<std::string>{"host", "vga"}));
-  EXPECT_EQ(complete("--scaling ''"), (std::vector<std::string>{"integer", "nearest", "sharp"}));
-  EXPECT_EQ(complete("--record-format ''"), (std::vector<std::string>{"gif", "mp4", "png"}));
-  EXPECT_EQ(complete("--clock ''"), std::vector<std::string>{}) << "a time of the user's own";
+  EXPECT_EQ(complete({"--headless", "--rec"}), record);
+  struct Case {
+    Words words;
+    Words offered;
+  };
+  const Case cases[] = {
+      {{"--pacing", ""}, {"host", "vga"}},
+      {{"--scaling", ""}, {"integer", "nearest", "sharp"}},
+      {{"--scaling", "="}, {"integer", "nearest", "sharp"}},
+      {{"--scaling", "=", "n"}, {"nearest"}},
+      {{"--record-format", "g"}, {"gif"}},
+      {{"--look", ""}, {"crt", "plain"}},
+      {{"--trace", ""}, {"loader.bash", "replay.txt", "shots"}},
+      {{"--replay", "=", "re"}, {"replay.txt"}},
+      {{"--screenshot-dir", ""}, {"shots"}},
+      // A value of the user's own: a time, a number, keys, an image and file.
+      {{"--clock", ""}, {}},
+      {{"--memory", "="}, {}},
+      {{"--keys", "1"}, {}},
+      {{"--shot", ""}, {}},
+      // A flag takes no value, and what follows one is an option.
+      {{"--headless", "="}, {}},
+      {{"--headless", "--sq"}, {"--square-pixels"}},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& word : c.words) words += " [" + word + "]";
+    EXPECT_EQ(complete(c.words), c.offered) << words;
+  }
+  // Every choice of the table, whichever it is.
+  for (const host::OptionRow& row : host::OptionTable()) {
+    const auto* choice = std::get_if<host::kinds::Choice>(&row.kind);
+    if (choice == nullptr) continue;
+    Words words = choice->words;
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(complete({row.name, ""}), words) << row.name;
+  }
 }

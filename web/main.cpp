@@ -1,25 +1,39 @@
-// The web page's program: the page passes its address's parameters as
-// options (clock, keys, hold, memory, pacing, square-pixels), and the show
-// plays on the page's canvas, again each time the page asks, with the
-// page's pause, steps, seeks and timeline.
+// The web page's program: the page passes its address's parameters, name
+// and value one after the other, and the show plays on the page's canvas
+// with the options they make (host/cli/page_address.h), again each time the
+// page asks, with the page's pause, steps, seeks and timeline. Before it
+// starts the program, the page checks each parameter here, with the
+// options' own parsers.
+#include <emscripten.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/cli/machine_setup.h"
-#include "host/cli/options.h"
+#include "host/cli/page_address.h"
 #include "host/session/session.h"
 #include "web/browser.h"
 #include "web/web_player.h"
 
-namespace {
-
-// The options' errors name them as a command line does; the page's address
-// names them without the dashes.
-std::string AsParameters(std::string line) {
-  for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at)) line.erase(at, 2);
-  return line;
+// What page.js calls before main: the page's line for a bad parameter
+// ("loader: bad scaling value ..."), "" for a good one; and a choice's
+// words, one space between each. The text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* loader_check_parameter(const char* name, const char* value) {
+  static std::string line;
+  line = host::CheckPageParameter(name, value);
+  if (!line.empty()) line = "loader: " + line;
+  return line.c_str();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* loader_parameter_words(const char* name) {
+  static std::string words;
+  words.clear();
+  for (const std::string& word : host::PageParameterWords(name)) words += (words.empty() ? "" : " ") + word;
+  return words.c_str();
+}
+
+namespace {
 
 // The last image of a run with these keys, for the page's timeline: the
 // whole show headless, some 20 ms in the browser.
@@ -32,10 +46,11 @@ uint32_t LastImage(const vpc::MachineConfig& machine, const std::vector<host::Sc
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  host::ParseResult parsed = host::ParseOptions(arguments);
+  host::AddressParameters parameters;
+  for (int i = 1; i + 1 < argc; i += 2) parameters.emplace_back(argv[i], argv[i + 1]);
+  host::ParseResult parsed = host::ParsePageAddress(parameters);
   if (!parsed.error.empty()) {
-    web::ReportError("loader: " + AsParameters(parsed.error));
+    web::ReportError("loader: " + parsed.error);
     return 2;
   }
   const host::Options& options = parsed.options;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/cli/front_ends.h"
+#include "host/cli/help_text.h"
 #include "host/cli/machine_setup.h"
 #include "host/cli/options.h"
 #include "host/cli/replay_file.h"

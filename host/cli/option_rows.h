@@ -1,36 +1,47 @@
-// The one table of the options: the parser reads its values through it and
-// --help (and so the manual page) is made from it, so that what the loader
-// accepts and what it says it accepts never differ; a test holds the bash
-// completion to it.
+// The one table of the options: each row says its option's kind of value
+// and the field it fills (option_kinds.h). The parser reads the command
+// line through it, --help (and so the manual page) is made from it, and so
+// are the bash completion and the web page's checks of its address, so that
+// what the loader accepts and what it says it accepts never differ.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "host/cli/options.h"
+#include "host/cli/option_kinds.h"
 
 namespace host {
 
 // The groups of --help, in the order it lists them.
 enum class OptionGroup { Running, Window, Recording, Machine };
 
+// Whether the web page's address takes the option, by its name without the
+// dashes (?clock=..., ?square-pixels): for the run, as the program's option,
+// or for the page's own view, which the page applies once the option's
+// parser has taken its value.
+enum class OnThePage { No, Run, View };
+
 struct OptionRow {
   // Members a row leaves out are empty (each has its initializer, so that
   // the table's designated initializers may leave them out).
-  std::string name{};   // "--clock"
-  std::string value{};  // the value's name in the help; empty for a flag
+  std::string name{};       // "--clock"
+  std::string shortName{};  // "-h"; empty: none
+  std::string value{};      // the value's name in the help; empty for a flag
   OptionGroup group = OptionGroup::Running;
   std::string meaning{};
   std::string byDefault{};  // empty: nothing to tell
   // Only the window uses it: a run without the window refuses it.
   bool windowOnly = false;
-  // A valued option's parser: an error text, or "" once options holds it.
-  std::function<std::string(const std::string&)> parse{};
-  bool* flag = nullptr;  // a flag's field in options
+  OnThePage page = OnThePage::No;
+  OptionKind kind{};
 };
 
-// The rows, writing into options as they parse.
-std::vector<OptionRow> OptionRows(Options& options);
+const std::vector<OptionRow>& OptionTable();
+
+// The row of a name as the command line gives it ("--clock", "-h"), or null.
+const OptionRow* FindOption(const std::string& name);
+
+// Every option's name, as --help lists them, short names too.
+std::vector<std::string> OptionNames();
 
 }  // namespace host

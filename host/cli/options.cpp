@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <map>
 #include <set>
 
 #include "host/cli/option_rows.h"
@@ -39,7 +38,11 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 // A value given apart from its option that is itself an option, as in
 // --trace --headless: the option's value was forgotten.
-bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0 || value == "-h"; }
+bool LooksLikeOption(const std::string& value) {
+  if (value.rfind("--", 0) == 0) return true;
+  const OptionRow* row = FindOption(value);
+  return row != nullptr && row->shortName == value;
+}
 
 }  // namespace
 
@@ -64,13 +67,19 @@ std::optional<double> ParseSeconds(const std::string& text) {
   return seconds / divisor;
 }
 
-std::optional<uint16_t> ParseKeyWord(const std::string& text) {
-  static const std::map<std::string, uint16_t> names = {
+const std::vector<KeyName>& KeyNames() {
+  static const std::vector<KeyName> names = {
       {"esc", 0x011B}, {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},
       {"up", 0x4800},  {"down", 0x5000},  {"left", 0x4B00},  {"right", 0x4D00},
   };
+  return names;
+}
+
+std::optional<uint16_t> ParseKeyWord(const std::string& text) {
   std::string key = Lower(text);
-  if (auto named = names.find(key); named != names.end()) return named->second;
+  for (const KeyName& named : KeyNames()) {
+    if (key == named.name) return named.word;
+  }
   if (key.size() == 6 && key[0] == '0' && key[1] == 'x') return ParseNumber<uint16_t>(key.substr(2), 16);
   return std::nullopt;
 }
@@ -95,45 +104,35 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     result.error = message;
     return result;
   };
-  const std::vector<OptionRow> rows = OptionRows(options);
-  auto find = [&rows](const std::string& name) -> const OptionRow* {
-    for (const OptionRow& row : rows) {
-      if (row.name == name) return &row;
-    }
-    return nullptr;
-  };
   std::set<std::string> given;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i] == "-h" ? "--help" : arguments[i];
+    std::string name = arguments[i];
     std::optional<std::string> inlineValue;
     if (size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
       inlineValue = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const OptionRow* row = find(name);
-    if (row != nullptr && row->windowOnly && options.windowOnlyOption.empty()) {
-      options.windowOnlyOption = name;
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
+    name = row->name;
+    if (row->windowOnly && options.windowOnlyOption.empty()) options.windowOnlyOption = name;
+    if (std::holds_alternative<kinds::Flag>(row->kind)) {
+      if (inlineValue) return fail("option " + name + " takes no value, not " + Quoted(*inlineValue));
+      ParseValue(name, row->kind, "", options);
+      continue;
     }
-    if (row != nullptr && row->flag != nullptr && !inlineValue) {
-      *row->flag = true;
-    } else if (row != nullptr && row->flag != nullptr) {
-      return fail("option " + name + " takes no value, not " + Quoted(*inlineValue));
-    } else if (row != nullptr && row->parse) {
-      std::string value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
-        value = arguments[++i];
-      } else if (i + 1 < arguments.size()) {
-        return fail("option " + name + " needs a value, not the option " + Quoted(arguments[i + 1]));
-      } else {
-        return fail("option " + name + " needs a value");
-      }
-      if (std::string error = row->parse(value); !error.empty()) return fail(error);
-      given.insert(name);
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
+      value = arguments[++i];
+    } else if (i + 1 < arguments.size()) {
+      return fail("option " + name + " needs a value, not the option " + Quoted(arguments[i + 1]));
     } else {
-      return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
+      return fail("option " + name + " needs a value");
     }
+    if (std::string error = ParseValue(name, row->kind, value, options); !error.empty()) return fail(error);
+    given.insert(name);
   }
   for (const char* fixed : {"--clock", "--keys", "--memory"}) {
     if (!options.replayPath.empty() && given.count(fixed) != 0)

@@ -71,10 +71,11 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments);
 std::optional<uint16_t> ParseKeyWord(const std::string& text);
 std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
 
-// --help: every option with its meaning and default, in its group.
-std::string UsageText();
-
-// Every option's name, as --help lists them.
-std::vector<std::string> OptionNames();
+// The names ParseKeyWord takes, in the order --help lists them.
+struct KeyName {
+  const char* name;
+  uint16_t word;
+};
+const std::vector<KeyName>& KeyNames();
 
 }  // namespace host

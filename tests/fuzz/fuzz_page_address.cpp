@@ -1,13 +1,16 @@
-// The web page's address on any query string: web/page/page.js reads its
-// parameters as URLSearchParams does and turns the ones it knows into
-// arguments (--name value, --square-pixels) for the same option parser.
-// Whatever the address, the parser refuses with one line or sets up only
-// what the page offers: never a file, never another front end.
+// The web page's address on any query string, decoded as URLSearchParams
+// does, through what the page calls: page.js checks each parameter's first
+// value with host::CheckPageParameter and then gives the program every
+// parameter, which host::ParsePageAddress makes its options of. Whatever the
+// address, a check and the parser refuse with one line; an address whose
+// every parameter passed its check is taken, and sets up only what the page
+// offers: never a file, never another front end.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <utility>
 
-#include "host/cli/options.h"
+#include "host/cli/page_address.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -85,34 +88,32 @@ std::vector<std::pair<std::string, std::string>> SearchParams(std::string query)
   return pairs;
 }
 
-// As page.js's programArguments: the first value of each known parameter,
-// then the flags; a C string ends at its first NUL.
-std::vector<std::string> PageArguments(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::vector<std::string> arguments;
-  for (const char* name : {"clock", "keys", "hold", "memory", "pacing"}) {
-    for (const auto& [key, value] : pairs) {
-      if (key != name) continue;
-      arguments.push_back(std::string("--") + name);
-      arguments.push_back(value.substr(0, value.find('\0')));
-      break;
-    }
-  }
-  for (const auto& [key, value] : pairs) {
-    if (key == "square-pixels") {
-      arguments.push_back("--square-pixels");
-      break;
-    }
-  }
-  return arguments;
-}
+// A JavaScript string reaches the program as a C string, which ends at its
+// first NUL.
+std::string AsCString(const std::string& text) { return text.substr(0, text.find('\0')); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string query(reinterpret_cast<const char*>(data), size);
-  host::ParseResult parsed = host::ParseOptions(PageArguments(SearchParams(query)));
+  const std::vector<std::pair<std::string, std::string>> pairs = SearchParams(query);
+  // As page.js's addressError: each name once, with its first value.
+  bool refused = false;
+  std::set<std::string> checked;
+  for (const auto& [name, value] : pairs) {
+    if (!checked.insert(name).second) continue;
+    std::string line = host::CheckPageParameter(AsCString(name), AsCString(value));
+    if (line.empty()) continue;
+    fuzz::RequireOneLine(line);
+    refused = true;
+    break;
+  }
+  host::AddressParameters given;
+  for (const auto& [name, value] : pairs) given.emplace_back(AsCString(name), AsCString(value));
+  host::ParseResult parsed = host::ParsePageAddress(given);
   if (!parsed.error.empty()) {
     fuzz::RequireOneLine(parsed.error);
+    fuzz::Require(refused, "the page's checks refuse what the program refuses", query);
     return 0;
   }
   const host::Options& o = parsed.options;

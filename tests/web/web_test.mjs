@@ -132,19 +132,28 @@ describe('the web page', {concurrency: true}, () => {
     assert.notEqual(runs[0].page, runs[1].page, 'and so does the page');
   });
 
+  // The page's line is the program's own for the same option, with the
+  // option named as the address names it: the first value of a parameter
+  // counts, and the first bad parameter is the one told.
   const badAddresses = [
-    {query: '?clock=25:00:00.00', says: /clock/},
-    {query: '?keys=10:nokey', says: /key/},
-    {query: '?hold=-3', says: /hold/},
-    {query: '?memory=545', says: /memory/},
-    {query: '?scaling=round', says: /scaling/},
-    {query: '?look=tv', says: /look/},
+    {query: '?clock=25:00:00.00', option: ['--clock', '25:00:00.00']},
+    {query: '?keys=10:nokey', option: ['--keys', '10:nokey']},
+    {query: '?hold=-3', option: ['--hold', '-3']},
+    {query: '?memory=545', option: ['--memory', '545']},
+    {query: '?scaling=round', option: ['--scaling', 'round']},
+    {query: '?look=tv', option: ['--look', 'tv']},
+    {query: '?clock=--trace&clock=12:00:00.00', option: ['--clock=--trace']},
+    {query: `?clock=${Clock}&debug&pacing=fast&scaling=round`, option: ['--pacing', 'fast']},
   ];
-  for (const {query, says} of badAddresses) {
-    test(`a malformed address (${query}) is one line on the page, and nothing plays`, async () => {
+  for (const {query, option} of badAddresses) {
+    test(`a malformed address (${query}) is the program's line on the page, and nothing plays`, async () => {
+      const host = spawnSync(loader, ['--headless', ...option]);
+      assert.equal(host.status, 2);
+      const line = host.stderr.toString().trim().replace(/^loader: bad --/, 'loader: bad ');
       const {page, problems, close} = await open(query);
       try {
-        await expectStoppedSaying(page, says);
+        await expectStoppedSaying(page, /./);
+        assert.equal(await page.textContent('#status'), line);
         assert.deepEqual(problems, []);
       } finally {
         await close();

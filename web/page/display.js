@@ -12,7 +12,9 @@
 // the look's WebGL canvas shows the picture instead.
 'use strict';
 
-const Scalings = ['sharp', 'integer', 'nearest'];
+// The scalings in the order F9 cycles them: the program's own words for
+// them, which page.js puts here once the program is loaded.
+const Scalings = [];
 
 // The whole multiples (across, down) of integer scaling: of those that fit,
 // the ones whose shape is nearest the wanted one, compared in logarithms;

@@ -6,10 +6,6 @@
 'use strict';
 
 (() => {
-  // Parameters of the address and the options they stand for.
-  const ValueParameters = ['clock', 'keys', 'hold', 'memory', 'pacing'];
-  const FlagParameters = ['square-pixels'];
-
   const address = new URLSearchParams(location.search);
   const debug = address.has('debug');
 
@@ -43,15 +39,24 @@
   const state = {...fresh(), phase: 'loading', error: '', look: 'plain'};
   window.loaderState = state;
 
+  // The address's parameters are options, which the program knows
+  // (host/cli/page_address.h): it is given them all, name and value in turn,
+  // and checks each one with its option's own parser before anything plays.
   function programArguments() {
-    const list = [];
-    for (const name of ValueParameters) {
-      if (address.has(name)) list.push('--' + name, address.get(name));
+    return [...address].flat();
+  }
+
+  // A text the program gives for the strings it is asked with.
+  function programText(entry, ...strings) {
+    return window.Module.ccall(entry, 'string', strings.map(() => 'string'), strings);
+  }
+
+  function addressError() {
+    for (const name of new Set(address.keys())) {
+      const line = programText('loader_check_parameter', name, address.get(name));
+      if (line !== '') return line;
     }
-    for (const name of FlagParameters) {
-      if (address.has(name)) list.push('--' + name);
-    }
-    return list;
+    return '';
   }
 
   // A view key's change, said in the status line for a moment; what stood
@@ -267,21 +272,26 @@
   };
 
   counter.hidden = !debug;
-  if (!Scalings.includes(scaling)) {
-    fail(`loader: bad scaling value '${scaling}': expected sharp, integer or nearest`);
-    return;
-  }
-  if (look !== 'plain' && look !== 'crt') {
-    fail(`loader: bad look value '${look}': expected plain or crt`);
-    return;
-  }
-  display.setScaling(scaling);
-  if (look === 'crt') setLook(true);
   // Keys reach the show from the start; the ring waits for the keyboard.
   screen.focus({focusVisible: false});
 
+  // Once the program is loaded: a bad parameter is the page's one line and
+  // nothing plays; else the page takes its view and the program starts.
+  function start() {
+    const error = addressError();
+    if (error !== '') {
+      fail(error);
+      return;
+    }
+    Scalings.push(...programText('loader_parameter_words', 'scaling').split(' '));
+    display.setScaling(scaling);
+    if (look === 'crt') setLook(true);
+    window.Module.callMain(programArguments());
+  }
+
   window.Module = {
-    arguments: programArguments(),
+    noInitialRun: true,
+    onRuntimeInitialized: start,
     print: line => console.log(line),
     printErr: line => console.warn(line),
     onAbort: what => fail('loader: the player stopped: ' + what),
