@@ -13,13 +13,6 @@ constexpr const char* Names[] = {"sharp", "integer", "nearest"};
 
 const char* ScalingName(Scaling scaling) { return Names[static_cast<int>(scaling)]; }
 
-std::optional<Scaling> ParseScaling(const std::string& name) {
-  for (int i = 0; i < 3; ++i) {
-    if (name == Names[i]) return static_cast<Scaling>(i);
-  }
-  return std::nullopt;
-}
-
 Scaling NextScaling(Scaling scaling) { return static_cast<Scaling>((static_cast<int>(scaling) + 1) % 3); }
 
 Shape DisplayShape(int sourceWidth, int sourceHeight, bool squarePixels) {

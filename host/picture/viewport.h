@@ -19,7 +19,6 @@ namespace host {
 enum class Scaling { Sharp, Integer, Nearest };
 
 const char* ScalingName(Scaling scaling);
-std::optional<Scaling> ParseScaling(const std::string& name);
 // The one after it, as a key cycles them.
 Scaling NextScaling(Scaling scaling);
 
