@@ -33,7 +33,8 @@ TEST(Pacer, AFewImagesBehindTheScheduleIsKeptAndCaughtUp) {
   pacer.Start(Zero);
   // Image 10 is shown two periods after its time: the limit, not past it.
   pacer.Shown(10, Zero + milliseconds(120));
-  EXPECT_EQ(pacer.Due(11), Zero + milliseconds(110)) << "the next image is due at once: the player catches up";
+  EXPECT_EQ(pacer.Due(11), Zero + milliseconds(110))
+      << "the next image is due at once: the player catches up";
   EXPECT_EQ(pacer.Due(20), Zero + milliseconds(200));
 }
 

@@ -49,9 +49,9 @@ TEST_F(WindowNotices, ARunningRecordingStaysInTheTitleUntilItStops) {
   display.PressWithControl(window, XK_F12);
   ASSERT_TRUE(display.WaitForTitle(window, "; Ctrl+F12 stops it")) << display.Title(window);
   // Once the passing notice has gone, the standing one says it still runs.
-  ASSERT_TRUE(display.WaitForTitle(window, "; Ctrl+F12 stops it", true))
+  ASSERT_TRUE(display.WaitForTitle(window, "; Ctrl+F12 stops it", true)) << display.Title(window);
+  EXPECT_EQ(display.Title(window).rfind(Name + "recording to " + dir + "/loader-", 0), 0u)
       << display.Title(window);
-  EXPECT_EQ(display.Title(window).rfind(Name + "recording to " + dir + "/loader-", 0), 0u) << display.Title(window);
   display.PressWithControl(window, XK_F12);
   ASSERT_TRUE(display.WaitForTitle(window, "recording saved as ")) << display.Title(window);
   ASSERT_TRUE(display.WaitForTitle(window, "recording", true))
@@ -64,7 +64,7 @@ TEST_F(WindowNotices, TheClosingScreenSaysHowItIsLeft) {
   RunningLoader loader;
   // Keys that end every part at once, so that the closing screen comes soon.
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "300", "--keys",
-                                           "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"});
+                                        "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"});
   ASSERT_NE(window, 0u) << loader.Err();
   ASSERT_TRUE(loader.WaitForErr("the program has ended", ShowPatience)) << loader.Err();
   ASSERT_TRUE(display.WaitForTitle(window, Name + "press a key or close the window to leave"))

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   static const std::vector<uint8_t> blank(16, 0);
   std::string out = "// Made at build time by tools/make_font from ";
   out += argv[1];
-  out += ".\n#include \"host/picture/vga_font.h\"\n\nnamespace host {\n\nconst uint8_t VgaFont[256][16] = {\n";
+  out +=
+      ".\n#include \"host/picture/vga_font.h\"\n\nnamespace host {\n\nconst uint8_t VgaFont[256][16] = {\n";
   for (int c = 0; c < 256; ++c) {
     const std::vector<uint8_t>* g = Cp437[c] == 0 ? &blank : glyphOf(Cp437[c]);
     if (g == nullptr) g = replacement ? replacement : &blank;

@@ -56,7 +56,8 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
     controls_.SetPaused(true);
     while (std::optional<KeyEvent> event = NextKeyEvent()) {
       host::Reaction reaction = Take(*event);
-      if (reaction.kind == host::Reaction::Kind::Move && MoveTo(host::SeekTarget(reaction.move, image), image)) {
+      if (reaction.kind == host::Reaction::Kind::Move &&
+          MoveTo(host::SeekTarget(reaction.move, image), image)) {
         return true;
       }
       CarryOut(machine, reaction);

@@ -8,7 +8,8 @@ std::string AnsiText(const vpc::TextScreen& screen) {
   int last = screen.CursorRow() > 0 ? screen.CursorRow() : vpc::TextRows;
   for (int row = 0; row < last; ++row) {
     int end = vpc::TextColumns;
-    while (end > 0 && screen.At(row, end - 1).character == ' ' && (screen.At(row, end - 1).attribute & 0x70) == 0) {
+    while (end > 0 && screen.At(row, end - 1).character == ' ' &&
+           (screen.At(row, end - 1).attribute & 0x70) == 0) {
       --end;
     }
     int current = -1;
@@ -17,8 +18,8 @@ std::string AnsiText(const vpc::TextScreen& screen) {
       int attribute = cell.attribute & 0x7F;
       if (attribute != current) {
         int fg = attribute & 0x0F, bg = attribute >> 4 & 0x07;
-        out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi[fg & 7]) + ";" + std::to_string(40 + ansi[bg]) +
-               "m";
+        out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi[fg & 7]) + ";" +
+               std::to_string(40 + ansi[bg]) + "m";
         current = attribute;
       }
       out += cell.character >= 0x20 && cell.character < 0x7F ? static_cast<char>(cell.character) : ' ';

@@ -27,7 +27,8 @@ TerminalState terminal;
 // screen (GNU screen's default, tmux's alternate-screen off) drew the
 // picture on its only screen, and the closing text then starts where the
 // run began, not where the picture ended.
-const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b" "8\x1b[J";
+// (ESC 7 saves the cursor, ESC 8 puts it back: \0337 and \0338.)
+const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\0338\x1b[J";
 
 void OnResize(int) { terminal.resized = 1; }
 
@@ -55,7 +56,7 @@ void EnterRawMode() {
   std::signal(SIGWINCH, OnResize);
   std::atexit(RestoreTerminal);
   // The cursor saved, then the alternate screen, no cursor, cleared.
-  WriteAll("\x1b" "7\x1b[?1049h\x1b[?25l\x1b[2J");
+  WriteAll("\0337\x1b[?1049h\x1b[?25l\x1b[2J");
 }
 
 bool TakeResize() {

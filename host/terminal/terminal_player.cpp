@@ -156,7 +156,7 @@ class PacedTerminal : public vpc::MachineObserver {
   bool held_ = false;
   std::string breakStatus_;  // the status line of a pending break; empty: none
   PlayerControls controls_{"Ctrl+C"};
-  bool paused_ = false;  // as the controls have it
+  bool paused_ = false;          // as the controls have it
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
 

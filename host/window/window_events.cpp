@@ -25,7 +25,8 @@ void WindowEvents::Handle(const SDL_Event& e) {
     return;
   }
   if (e.type != SDL_KEYDOWN) return;
-  if (std::optional<Action> action = Translate(e.key.keysym)) CarryOut(controls_.Take(*action), &e.key.keysym);
+  if (std::optional<Action> action = Translate(e.key.keysym))
+    CarryOut(controls_.Take(*action), &e.key.keysym);
 }
 
 // The window's keys as the player's actions: the view's and the captures'

@@ -45,9 +45,9 @@ class WindowRecording : public vpc::MachineObserver {
   std::mutex mutex_;
   std::unique_ptr<Recorder> recorder_;
   std::string path_, claimed_;
-  uint32_t frames_ = 0;  // the images recorded so far
+  uint32_t frames_ = 0;            // the images recorded so far
   uint32_t first_ = 0, last_ = 0;  // the show's numbers of the first and last of them
-  std::string failed_;  // why the show's thread gave it up
+  std::string failed_;             // why the show's thread gave it up
 };
 
 }  // namespace host
