@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the shell tests share, sourced by them: check NAME CONDITION...
 # runs the condition and prints ok or FAIL with the name; checks_done
 # prints the tally and fails when any check did.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the shell tests and benchmarks that need an X display:
 # start_x_server WORK [SCREEN] starts an Xvfb of their own and returns once
 # a client gets in, with its display in $x_display and its process in
@@ -8,8 +9,9 @@
 # in DOSBox does) would otherwise meet half-way.
 start_x_server() {
   local work=$1 screen=${2:-1280x1024x24}
-  x_display= x_server=
+  x_display=''
   Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$work/x-display" >/dev/null 2>&1 &
+  # shellcheck disable=SC2034 # the caller's, to kill the server with
   x_server=$!
   # Bounds that only catch a server that never comes: a busy machine may
   # take seconds.

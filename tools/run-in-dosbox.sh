@@ -16,7 +16,7 @@ fail() {
 }
 close=
 if [ "${1:-}" = --exit ]; then
-  close=exit
+  close='exit'
   shift
 fi
 [ $# -eq 1 ] || fail "usage: run-in-dosbox.sh [--exit] LOADER.COM"

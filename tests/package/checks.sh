@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the package tests share, sourced: check WHAT COMMAND... runs the
 # command and prints one line, ok or FAILED with what it said; finish
 # prints the count and fails when a check did.

@@ -15,8 +15,8 @@ source "$(dirname "$0")/checks.sh"
 contents=$(dpkg --contents "$deb" | awk '{print $NF}')
 app=org.tavisk.loader
 expected=(./usr/bin/loader ./usr/lib/loader/loader-window.so ./usr/lib/loader/loader-terminal.so
-  ./usr/lib/loader/loader-mp4.so ./usr/share/man/man1/loader.1.gz ./usr/share/applications/$app.desktop
-  ./usr/share/metainfo/$app.metainfo.xml ./usr/share/bash-completion/completions/loader
+  ./usr/lib/loader/loader-mp4.so ./usr/share/man/man1/loader.1.gz "./usr/share/applications/$app.desktop"
+  "./usr/share/metainfo/$app.metainfo.xml" ./usr/share/bash-completion/completions/loader
   ./usr/share/doc/loader/copyright ./usr/share/doc/loader/changelog.gz ./usr/share/doc/loader/LICENSE.font)
 missing=()
 for file in "${expected[@]}"; do grep -q -x -F -- "$file" <<<"$contents" || missing+=("$file"); done

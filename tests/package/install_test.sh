@@ -17,11 +17,11 @@ rm -f "$stage.log"
 app=org.tavisk.loader
 files=(bin/loader lib/loader/loader-window.so lib/loader/loader-terminal.so lib/loader/loader-mp4.so
   share/man/man1/loader.1.gz share/bash-completion/completions/loader
-  share/applications/$app.desktop share/metainfo/$app.metainfo.xml
+  "share/applications/$app.desktop" "share/metainfo/$app.metainfo.xml"
   share/doc/loader/LICENSE share/doc/loader/LICENSE.font share/doc/loader/copyright)
 [[ -e $build/LOADER.COM ]] && files+=(share/loader/LOADER.COM)
 icon_sizes=(16 32 48 64 128 256 512)
-for size in "${icon_sizes[@]}"; do files+=(share/icons/hicolor/${size}x$size/apps/$app.png); done
+for size in "${icon_sizes[@]}"; do files+=("share/icons/hicolor/${size}x$size/apps/$app.png"); done
 missing=()
 for file in "${files[@]}"; do [[ -e $stage/$file ]] || missing+=("$file"); done
 check "every file is installed under the prefix" test ${#missing[@]} -eq 0

@@ -227,7 +227,7 @@ for signal in TERM PIPE; do
   check "the cursor is visible after SIG$signal" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
   check "the alternate screen is left after SIG$signal" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
   check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
-  check "no partial trace after SIG$signal" test -z "$(ls "$work" | grep '^t')"
+  check "no partial trace after SIG$signal" test -z "$(find "$work" -maxdepth 1 -name 't*' -print -quit)"
 done
 
 # A terminal without an alternate screen: the picture is drawn on its only
