@@ -16,24 +16,11 @@
 // them, which page.js puts here once the program is loaded.
 const Scalings = [];
 
-// The whole multiples (across, down) of integer scaling: of those that fit,
-// the ones whose shape is nearest the wanted one, compared in logarithms;
-// the largest of the equally near.
-function wholeMultiples(width, height, source, shape) {
-  const wanted = Math.log(shape.width / shape.height);
-  let best = {across: 1, down: 1}, bestMiss = -1;
-  for (let down = 1; down * source.height <= height; ++down) {
-    for (let across = 1; across * source.width <= width; ++across) {
-      const miss = Math.abs(Math.log((across * source.width) / (down * source.height)) - wanted);
-      if (bestMiss < 0 || miss < bestMiss - 1e-9 ||
-          (miss <= bestMiss + 1e-9 && across * down > best.across * best.down)) {
-        best = {across, down};
-        bestMiss = miss;
-      }
-    }
-  }
-  return best;
-}
+// The program's fit of the picture in a box (the window's viewport, from
+// web/viewport_export.cpp): fitViewport(width, height, source,
+// squarePixels, scaling) gives the shown size and the canvas's whole
+// multiples. page.js hands it over once the program is loaded.
+const Fit = {viewport: null};
 
 class ScreenCanvas {
   constructor(screen, canvas) {
@@ -112,25 +99,12 @@ class ScreenCanvas {
     const box = this.screen.getBoundingClientRect();
     const width = Math.max(1, Math.floor(box.width * ratio));
     const height = Math.max(1, Math.floor(box.height * ratio));
-    // 4:3 as on the monitor, or the picture's own grid with square pixels.
-    const shape = this.squarePixels ? {width: this.source.width, height: this.source.height} : {width: 4, height: 3};
-    let shownWidth, shownHeight, canvasWidth, canvasHeight;
-    const fits = this.source.width <= width && this.source.height <= height;
-    if (this.scaling === 'integer' && fits) {
-      const {across, down} = wholeMultiples(width, height, this.source, shape);
-      shownWidth = canvasWidth = this.source.width * across;
-      shownHeight = canvasHeight = this.source.height * down;
-    } else {
-      if (width * shape.height <= height * shape.width) {
-        shownWidth = width;
-        shownHeight = Math.floor(width * shape.height / shape.width);
-      } else {
-        shownHeight = height;
-        shownWidth = Math.floor(height * shape.width / shape.height);
-      }
-      canvasWidth = this.source.width * Math.max(1, Math.floor(shownWidth / this.source.width));
-      canvasHeight = this.source.height * Math.max(1, Math.floor(shownHeight / this.source.height));
-    }
+    // The window's own fit: 4:3 as on the monitor, or the picture's own
+    // grid with square pixels; whole multiples alone for integer scaling.
+    const {shownWidth, shownHeight, across, down} =
+        Fit.viewport(width, height, this.source, this.squarePixels, Scalings.indexOf(this.scaling));
+    const canvasWidth = this.source.width * across;
+    const canvasHeight = this.source.height * down;
     const resized = this.canvas.width !== canvasWidth || this.canvas.height !== canvasHeight;
     if (resized) {
       this.canvas.width = canvasWidth;

@@ -284,6 +284,11 @@
       return;
     }
     Scalings.push(...programText('loader_parameter_words', 'scaling').split(' '));
+    Fit.viewport = (width, height, source, squarePixels, scaling) => {
+      const [shownWidth, shownHeight, across, down] = [0, 1, 2, 3].map(part => window.Module._loader_fit_viewport(
+          width, height, source.width, source.height, squarePixels ? 1 : 0, scaling, part));
+      return {shownWidth, shownHeight, across, down};
+    };
     display.setScaling(scaling);
     if (look === 'crt') setLook(true);
     window.Module.callMain(programArguments());
