@@ -1,5 +1,6 @@
 // The clock that paces the images, on the browser's animation frames, with
-// the host's pacer's rule (host/session/pacer.h). With VGA pacing, image n is
+// the host's pacer's rule (host/session/pacer.h) and its figures, which
+// page.js takes from the program (web/pacing_export.cpp) once it is loaded. With VGA pacing, image n is
 // due once n refresh periods have passed; up to two images late the schedule
 // is kept and caught up, later it starts again from the late image, so that a
 // page that falls behind (busy, or hidden) goes on from where it is rather
@@ -7,8 +8,8 @@
 'use strict';
 
 class FrameClock {
-  static ImagePeriod = 1000 / 70.086;  // milliseconds: the VGA's refresh
-  static MaxCatchUpImages = 2;
+  static ImagePeriod = 0;       // milliseconds: the VGA's refresh
+  static MaxCatchUpImages = 0;  // images late that are still caught up
 
   constructor() {
     this.vga = true;

@@ -7,7 +7,6 @@
 'use strict';
 
 class RunControls {
-  static ImagePeriod = 1000 / 70.086;  // milliseconds: the VGA's refresh
 
   constructor({timeline, range, label, share, status}) {
     this.timeline = timeline;
@@ -95,7 +94,7 @@ class RunControls {
   }
 
   tellPause() {
-    const seconds = (this.image * RunControls.ImagePeriod / 1000).toFixed(3);
+    const seconds = (this.image * FrameClock.ImagePeriod / 1000).toFixed(3);
     this.status.textContent = `Paused at image ${this.image}, ${seconds} s`;
   }
 
