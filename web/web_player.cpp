@@ -7,6 +7,7 @@
 #include "web/browser.h"
 #include "web/dom_keys.h"
 #include "web/image_crc.h"
+#include "web/page_notice.h"
 #include "web/picture_change.h"
 
 namespace web {
@@ -61,6 +62,8 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
         return true;
       }
       CarryOut(machine, reaction);
+      // A second break: the show unwinds at its next port or service.
+      if (machine.SwitchedOff()) return false;
     }
     if (!Paused()) {
       RestartClock(image);
@@ -117,7 +120,11 @@ void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) 
     case K::GiveKey:
       if (session_.GiveKey(reaction.word)) ReportRun();  // a full buffer drops it
       break;
-    case K::RequestBreak: machine.RequestBreak(); break;
+    case K::RequestBreak:
+      machine.RequestBreak();
+      // Said at once, so that the show playing on does not look like a hang.
+      SayOnPage(reaction.notice);
+      break;
     case K::SwitchOff: machine.SwitchOff(); break;
     default: break;  // the page's own keys never come here
   }

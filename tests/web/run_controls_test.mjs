@@ -35,6 +35,25 @@ async function pause(page) {
 }
 
 describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
+  test('a break is said at once in the status line, and a second one ends the run with 255', async () => {
+    const {page, problems, close} = await fixture.open(`?clock=${Clock}`);
+    try {
+      await waitForState(page, () => window.loaderState.image >= 30);
+      // Paused, so that the show stands where the break came however busy the machine is.
+      await pause(page);
+      await page.keyboard.press('Control+KeyC');
+      await waitForState(page, () => document.getElementById('status').textContent.startsWith('break: '));
+      assert.equal(await page.textContent('#status'),
+                   'break: the program ends at its next key or line; Ctrl+Break again ends it now');
+      await page.keyboard.press('Control+Pause');
+      await waitForState(page, () => window.loaderState.phase === 'ended');
+      assert.equal(await page.evaluate(() => window.loaderState.exitCode), 255);
+      assert.deepEqual(problems, []);
+    } finally {
+      await close();
+    }
+  });
+
   test('paused, each move shows its image as the host has it, and keys do not reach the show', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&debug`);
     try {

@@ -248,6 +248,10 @@
       state.lastImage = image;
       controls.setLastImage(image);
     },
+    // What the player says (a pending break), in the status line.
+    say(line) {
+      status.textContent = line;
+    },
     reportHolding(image) {
       state.phase = 'holding';
       controls.holding = true;
