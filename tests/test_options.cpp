@@ -184,6 +184,15 @@ TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
       {{"--crf"}, "option --crf needs a value"},
       {{"--crf", "-h"}, "option --crf needs a value, not the option '-h'"},
       {{"-h=1"}, "unknown option '-h=1' (see loader --help)"},
+      {{"--bogus"}, "unknown option '--bogus' (see loader --help)"},
+      // A mistyped option: the one it most likely meant.
+      {{"--scal", "2"}, "unknown option '--scal' (did you mean --scale?)"},
+      {{"--scalling", "sharp"}, "unknown option '--scalling' (did you mean --scaling?)"},
+      {{"--hedless"}, "unknown option '--hedless' (did you mean --headless?)"},
+      {{"--recrod=a.gif"}, "unknown option '--recrod=a.gif' (did you mean --record?)"},
+      // A second value of an option that takes one would lose the first.
+      {{"--record", "a.gif", "--record", "b.gif"}, "option --record is given twice; a run takes one"},
+      {{"--clock", "12:00:00.00", "--clock=13:00:00.00"}, "option --clock is given twice; a run takes one"},
   };
   for (const auto& [arguments, error] : refused) EXPECT_EQ(Parse(arguments).error, error);
 }

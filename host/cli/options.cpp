@@ -44,6 +44,44 @@ bool LooksLikeOption(const std::string& value) {
   return row != nullptr && row->shortName == value;
 }
 
+// Edits (a letter put in, left out or changed) from one name to the other.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The option a mistyped name most likely meant: one it begins, or one a
+// couple of edits away; none when nothing is that near.
+std::string Suggestion(const std::string& typed) {
+  std::string best;
+  size_t bestDistance = 3;
+  for (const std::string& name : OptionNames()) {
+    if (name.size() < 3) continue;
+    size_t distance = name.rfind(typed, 0) == 0 && typed.size() >= 4 ? 1 : Distance(typed, name);
+    if (distance < bestDistance) {
+      best = name;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The options whose values add up (images to save, keys to give); any
+// other given twice would silently lose its first value.
+bool AddsUp(const OptionKind& kind) {
+  return std::holds_alternative<kinds::Keys>(kind) || std::holds_alternative<kinds::ImageFile>(kind);
+}
+
 }  // namespace
 
 std::string Quoted(const std::string& value) { return "'" + Printable(value) + "'"; }
@@ -113,7 +151,11 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       name = name.substr(0, equals);
     }
     const OptionRow* row = FindOption(name);
-    if (row == nullptr) return fail("unknown option " + Quoted(arguments[i]) + " (see loader --help)");
+    if (row == nullptr) {
+      std::string meant = name.rfind("-", 0) == 0 ? Suggestion(name) : "";
+      return fail("unknown option " + Quoted(arguments[i]) +
+                  (meant.empty() ? " (see loader --help)" : " (did you mean " + meant + "?)"));
+    }
     name = row->name;
     if (row->windowOnly && options.windowOnlyOption.empty()) options.windowOnlyOption = name;
     if (std::holds_alternative<kinds::Flag>(row->kind)) {
@@ -130,6 +172,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       return fail("option " + name + " needs a value, not the option " + Quoted(arguments[i + 1]));
     } else {
       return fail("option " + name + " needs a value");
+    }
+    if (given.count(name) != 0 && !AddsUp(row->kind)) {
+      return fail("option " + name + " is given twice; a run takes one");
     }
     if (std::string error = ParseValue(name, row->kind, value, options); !error.empty()) return fail(error);
     given.insert(name);
