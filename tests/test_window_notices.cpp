@@ -38,7 +38,21 @@ TEST_F(WindowNotices, APendingBreakTakesTheTitleFromAViewChange) {
   ASSERT_TRUE(display.WaitForTitle(window, Name + "break: the program ends at its next key or line"))
       << "at once, not after the view change's time: " << display.Title(window);
   display.PressWithControl(window, XK_c);
-  EXPECT_EQ(loader.Wait(ShowPatience).exitCode, 255);
+  auto result = loader.Wait(ShowPatience);
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_NE(result.err.find("loader: a second break ended the run\n"), std::string::npos) << result.err;
+}
+
+TEST_F(WindowNotices, ClosingTheWindowDuringTheShowSaysWhyTheRunEnded) {
+  RunningLoader loader;
+  Window window = StartPaused(loader, {});
+  ASSERT_NE(window, 0u) << loader.Err();
+  display.Close(window);
+  auto result = loader.Wait(ShowPatience);
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_NE(result.err.find("loader: the window was closed during the show, which ended the run\n"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(WindowNotices, ARunningRecordingStaysInTheTitleUntilItStops) {
@@ -67,6 +81,8 @@ TEST_F(WindowNotices, TheClosingScreenSaysHowItIsLeft) {
                                         "10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"});
   ASSERT_NE(window, 0u) << loader.Err();
   ASSERT_TRUE(loader.WaitForErr("the program has ended", ShowPatience)) << loader.Err();
+  EXPECT_TRUE(loader.WaitForErr("; press a key or close the window, or it closes in 300 s\n", ShowPatience))
+      << "a timed closing screen says so: " << loader.Err();
   ASSERT_TRUE(display.WaitForTitle(window, Name + "press a key or close the window to leave"))
       << display.Title(window);
   display.PressKey(window, XK_space);

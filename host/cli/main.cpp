@@ -126,6 +126,13 @@ int Play(int argc, char** argv) {
     if (!saver->Open(error)) return Fail(error, BadUsage);
   }
   int exitCode = SayWhatWasKept(session, PlayIn(session, options));
+  // A held image the run never came to is refused as a shot's is.
+  if (options.holdImage != 0 && session.Played() && !session.SwitchedOff() &&
+      session.Machine().Images() < options.holdImage) {
+    exitCode = Fail("no image " + std::to_string(options.holdImage) + " to hold: the run ended after " +
+                        std::to_string(session.Machine().Images()) + " images",
+                    RunFailed);
+  }
   // However the run ended: its clock and keys are the run watched.
   if (saver && session.Played() && !saver->Save(session.CurrentReplay(), error))
     return Fail(error, RunFailed);

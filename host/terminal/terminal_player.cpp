@@ -76,6 +76,7 @@ class PacedTerminal : public vpc::MachineObserver {
 
   uint32_t Dropped() const { return dropped_; }
   bool Held() const { return held_; }
+  bool EndedByBreak() const { return endedByBreak_; }
   const Picture& Shown() const { return picture_; }
 
  private:
@@ -136,6 +137,9 @@ class PacedTerminal : public vpc::MachineObserver {
       case K::TogglePause: paused_ = controls_.Paused(); break;
       case K::RequestBreak: machine.RequestBreak(); break;
       case K::SwitchOff:
+        endedByBreak_ = true;  // the terminal's only way to end a run at once
+        machine.SwitchOff();
+        break;
       case K::Leave: machine.SwitchOff(); break;
       case K::Ignore:
       case K::ChangeView:
@@ -156,6 +160,7 @@ class PacedTerminal : public vpc::MachineObserver {
   bool held_ = false;
   std::string breakStatus_;  // the status line of a pending break; empty: none
   PlayerControls controls_{"Ctrl+C"};
+  bool endedByBreak_ = false;
   bool paused_ = false;          // as the controls have it
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
@@ -201,6 +206,7 @@ int PlayInTerminal(Session& session, const Options& options) {
     return 1;
   }
   if (session.Machine().InTextMode() && !session.SwitchedOff()) WriteAll(AnsiText(session.Machine().Text()));
+  if (paced.EndedByBreak()) std::fprintf(stderr, "loader: a second break ended the run\n");
   if (paced.Dropped() > 0) {
     std::fprintf(stderr, "loader: the terminal was too slow for %u of %u images\n", paced.Dropped(),
                  session.Machine().Images());

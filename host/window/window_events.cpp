@@ -25,8 +25,11 @@ void WindowEvents::Handle(const SDL_Event& e) {
     return;
   }
   if (e.type != SDL_KEYDOWN) return;
-  if (std::optional<Action> action = Translate(e.key.keysym))
-    CarryOut(controls_.Take(*action), &e.key.keysym);
+  std::optional<Action> action = Translate(e.key.keysym);
+  if (!action) return;
+  Reaction reaction = controls_.Take(*action);
+  if (reaction.kind == Reaction::Kind::SwitchOff) endedByBreak_ = action->kind == Action::Kind::Break;
+  CarryOut(reaction, &e.key.keysym);
 }
 
 // The window's keys as the player's actions: the view's and the captures'

@@ -38,6 +38,8 @@ class WindowEvents {
   // The window was closed, or Ctrl+Break pressed a second time, during
   // the show: the run ends at once.
   bool Closed() const { return closed_; }
+  // And by a second break rather than the window's close.
+  bool EndedByBreak() const { return endedByBreak_; }
   // The held image or the closing screen was left.
   bool Left() const { return left_ || closed_; }
   // The window's pixels were lost or its size changed: draw it all again.
@@ -60,6 +62,7 @@ class WindowEvents {
   std::function<void(Picture&)> shown_;
   PlayerControls controls_{"Ctrl+Break"};
   bool closed_ = false;
+  bool endedByBreak_ = false;
   bool left_ = false;
   bool redraw_ = true;
 };

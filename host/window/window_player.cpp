@@ -158,16 +158,28 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     std::fprintf(stderr, "loader: %s\n", runError.c_str());
     return 1;
   }
-  if (!played) return vpc::Machine::SwitchedOffExitCode;
+  if (!played) {
+    std::fprintf(stderr, "loader: %s\n", events.EndedByBreak()
+                                              ? "a second break ended the run"
+                                              : "the window was closed during the show, which ended the run");
+    return vpc::Machine::SwitchedOffExitCode;
+  }
   if (std::optional<uint32_t> held = mailbox.HeldImage()) {
     Hold(window, mailbox, events, *held);
     return vpc::Machine::SwitchedOffExitCode;
   }
   const vpc::Machine& machine = session.Machine();
-  bool lingers = !options.lingerSeconds || *options.lingerSeconds > 0;
+  // How the closing screen is left: a key, the window's close, or its time.
+  std::string leave;
+  if (!options.lingerSeconds) {
+    leave = "; press a key or close the window";
+  } else if (*options.lingerSeconds > 0) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", *options.lingerSeconds);
+    leave = std::string("; press a key or close the window, or it closes in ") + seconds + " s";
+  }
   std::fprintf(stderr, "loader: the program has ended with exit code %d after %u images in %.3f s%s\n",
-               *exitCode, machine.Images(), show.Seconds(),
-               lingers ? "; press a key or close the window" : "");
+               *exitCode, machine.Images(), show.Seconds(), leave.c_str());
   // A break that ended the program (the run-time's 255; the machine was not
   // switched off) leaves an empty screen: the title says why at once.
   window.StandNotice(Notices::Standing::Break, "");

@@ -227,8 +227,23 @@ for signal in TERM PIPE; do
   check "the cursor is visible after SIG$signal" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
   check "the alternate screen is left after SIG$signal" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
   check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
-  check "no partial trace after SIG$signal" test -z "$(find "$work" -maxdepth 1 -name 't*' -print -quit)"
+  check "no partial trace after SIG$signal" test -z "$(find "$work" -mindepth 1 -maxdepth 1 -name 't*' -print -quit)"
 done
+
+# Two breaks of a paused show end the run at once, and say so; a held
+# image the run never comes to is refused as a shot's is.
+start "$loader --terminal --clock 12:34:56.78"
+eventually "$hang" logo_visible
+tmux_ send-keys -t t p
+wait_for "paused at image"
+tmux_ send-keys -t t C-c
+wait_for "break: the program ends at its next key or line"
+tmux_ send-keys -t t C-c
+check "two breaks: the run ends at once with 255" wait_for "EXIT=255"
+check "two breaks: and says why in one line" wait_for "loader: a second break ended the run"
+start "$loader --terminal --clock 12:34:56.78 --hold 99999 --keys 10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"
+check "a hold past the end: exit code 1" wait_for "EXIT=1"
+check "a hold past the end: it says why" wait_for "loader: no image 99999 to hold: the run ended after"
 
 # A terminal without an alternate screen: the picture is drawn on its only
 # screen, and the closing text still starts at the first column of the
