@@ -1,6 +1,8 @@
 // The run-time services: generator, keyboard, console text, memory blocks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "show/runtime.h"
 #include "tests/virtual_pc_fixture.h"
 
@@ -80,17 +82,31 @@ TEST_F(Keys, BufferHoldsFifteenWords) {
   EXPECT_EQ(machine.Keyboard().Contents().back(), 0x1E61 + 14);
 }
 
+// The grey Up of an enhanced keyboard is an extended key, as the arrow of
+// the old one; F11, which the old one had not, is no key at all.
+TEST_F(Keys, GreyKeysAreTheOldKeyboardsAndItsNewKeysNone) {
+  machine.Keyboard().Push(0x8500);
+  machine.Keyboard().Push(0x48E0);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(TakeKey(), 0);
+  EXPECT_EQ(TakeKey(), 0x48);
+  machine.Keyboard().Push(0x8500);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_TRUE(machine.Keyboard().Empty());
+}
+
 TEST_F(Keys, BreakEndsTheRunAtTheNextKeyTaken) {
   machine.Keyboard().Push(0x1E61);
   machine.RequestBreak();
-  EXPECT_TRUE(KeyWaiting()) << "testing for a key does not see the break";
+  EXPECT_TRUE(KeyWaiting()) << "the zero word the BIOS puts for the break is a key waiting";
   try {
     TakeKey();
     FAIL() << "TakeKey returned after a break";
   } catch (const vpc::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
   }
-  EXPECT_EQ(machine.Keyboard().Contents().size(), 1u);
+  EXPECT_EQ(machine.Keyboard().Contents(), std::vector<uint16_t>{0x0000})
+      << "the key before the break is gone; the zero word is left, never read";
 }
 
 // A front end that, while the program waits for a key, sees Ctrl-Break

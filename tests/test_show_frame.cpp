@@ -104,10 +104,18 @@ TEST(ShowFrame, ThePlaceOfTheFailureIsTheSameOnEveryRun) {
   }
 }
 
+// In the fade, which takes no key, the break waits for the first closing line.
 TEST(ShowFrame, BreakBeforeTheClosingTextEndsWith255) {
+  struct BreakInTheFade : vpc::MachineObserver {
+    void OnImage(vpc::Machine& machine, uint32_t image) override {
+      if (image == 1100) machine.RequestBreak();
+    }
+  } front;
   vpc::Machine machine(TestConfig());
-  machine.RequestBreak();
+  machine.AddObserver(&front);
   EXPECT_EQ(vpc::RunProgram(machine), 255);
+  EXPECT_EQ(machine.Images(), 1268u) << "the whole fade";
+  EXPECT_EQ(machine.Mode(), vpc::VideoMode::Text);
   EXPECT_EQ(machine.Text().Row(0), "");
 }
 

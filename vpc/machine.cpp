@@ -112,21 +112,27 @@ void Machine::SetCursor(int row, int column) {
 void Machine::KeyboardService(pc::Registers& r) {
   switch (pc::High(r.ax)) {
     case 0x00:
-    case 0x10:
-      if (keyboard_.Empty() && !breakRequested_) {
-        auto observers = observers_;
-        for (MachineObserver* observer : observers) observer->OnKeyWait(*this);
-        CheckPower();
+      // The standard functions pass over the words they throw away.
+      for (;;) {
+        if (std::optional<uint16_t> word = StandardKeyWord(WaitForKey())) {
+          r.ax = *word;
+          break;
+        }
       }
-      if (keyboard_.Empty()) {
-        // Ctrl-Break ends the wait with a zero word, as the BIOS leaves one.
-        if (!breakRequested_) throw std::runtime_error("the program waits for a key and none can come");
-        r.ax = 0;
-        break;
-      }
-      r.ax = keyboard_.Pop();
       break;
+    case 0x10: r.ax = WaitForKey(); break;
     case 0x01:
+      // A word thrown away is taken out of the buffer as it is looked at.
+      r.flags |= pc::ZeroFlag;
+      while (!keyboard_.Empty()) {
+        if (std::optional<uint16_t> word = StandardKeyWord(keyboard_.Peek())) {
+          r.flags &= static_cast<uint16_t>(~pc::ZeroFlag);
+          r.ax = *word;
+          break;
+        }
+        keyboard_.Pop();
+      }
+      break;
     case 0x11:
       if (keyboard_.Empty()) {
         r.flags |= pc::ZeroFlag;
@@ -137,6 +143,25 @@ void Machine::KeyboardService(pc::Registers& r) {
       break;
     default: break;
   }
+}
+
+uint16_t Machine::WaitForKey() {
+  if (keyboard_.Empty()) {
+    auto observers = observers_;
+    for (MachineObserver* observer : observers) observer->OnKeyWait(*this);
+    CheckPower();
+  }
+  if (keyboard_.Empty()) throw std::runtime_error("the program waits for a key and none can come");
+  return keyboard_.Pop();
+}
+
+void Machine::RequestBreak() {
+  keyboard_.Clear();
+  *memory_.At(BiosBreakFlag) |= BreakFlagBit;
+  breakRequested_ = true;
+  keyboard_.Push(0x0000);
+  auto observers = observers_;
+  for (MachineObserver* observer : observers) observer->OnBreak(*this);
 }
 
 void Machine::DosService(pc::Registers& r) {

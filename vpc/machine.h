@@ -51,6 +51,8 @@ class MachineObserver {
   // The program waits for a key and the buffer is empty; an observer that
   // can deliver one, or a Ctrl-Break, does so here.
   virtual void OnKeyWait(Machine& /*machine*/) {}
+  // Ctrl-Break was pressed (RequestBreak), at the image the machine is at.
+  virtual void OnBreak(Machine& /*machine*/) {}
 };
 
 struct MachineConfig {
@@ -91,7 +93,12 @@ class Machine {
   TextScreen Text() const { return TextScreen(memory_); }
   KeyboardBuffer& Keyboard() { return keyboard_; }
   const KeyboardBuffer& Keyboard() const { return keyboard_; }
-  void RequestBreak() { breakRequested_ = true; }
+  // Ctrl-Break, as the BIOS's keyboard interrupt takes it: the buffer
+  // emptied, the BIOS's break flag set, INT 1Bh called, whose handler (the
+  // program's) notes the break for the run-time, and the word 0000h put
+  // into the buffer, which the program's next key test sees.
+  void RequestBreak();
+  // A break noted and not yet taken by the run-time (TakeBreak).
   bool BreakRequested() const { return breakRequested_; }
   std::optional<uint8_t> ExitCode() const { return exitCode_; }
   const DosMemory& Blocks() const { return dos_; }
@@ -106,6 +113,9 @@ class Machine {
  private:
   void VideoService(pc::Registers& r);
   void KeyboardService(pc::Registers& r);
+  // The oldest word, once there is one: the observers are asked for a key
+  // while the buffer is empty.
+  uint16_t WaitForKey();
   void DosService(pc::Registers& r);
   void SetVideoMode(uint8_t mode);
   void SetCursor(int row, int column);
