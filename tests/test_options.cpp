@@ -149,6 +149,11 @@ TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
       // Keys and shots given again are added to those before.
       {{"--keys", "1:a", "--keys", "2:esc,3:enter"},
        [](const host::Options& o) { return o.keys.size() == 3 && o.keys[2].image == 3; }},
+      // A Ctrl-Break at an image, among the keys.
+      {{"--keys", "5:break,6:esc"},
+       [](const host::Options& o) {
+         return o.keys.size() == 2 && o.keys[0].ctrlBreak && o.keys[0].image == 5 && !o.keys[1].ctrlBreak;
+       }},
       {{"--shot", "1:a:b.png"},
        [](const host::Options& o) { return o.shots.size() == 1 && o.shots[0].path == "a:b.png"; }},
       {{"--record-look"}, [](const host::Options& o) { return o.recordLook; }},
@@ -179,7 +184,8 @@ TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
       {{"--replay="}, "bad --replay value '': expected a file name"},
       {{"--screenshot-dir="}, "bad --screenshot-dir value '': expected a folder"},
       {{"--clock", "12:00"}, "bad --clock value '12:00': expected HH:MM:SS.hh (24 h)"},
-      {{"--keys", "5:bogus"}, "bad --keys value '5:bogus': expected N:KEY,... with KEY 0xSSCC or a key name"},
+      {{"--keys", "5:bogus"},
+       "bad --keys value '5:bogus': expected N:KEY,... with KEY 0xSSCC, a key name or break"},
       {{"--square-pixels=1"}, "option --square-pixels takes no value, not '1'"},
       {{"--crf"}, "option --crf needs a value"},
       {{"--crf", "-h"}, "option --crf needs a value, not the option '-h'"},
@@ -215,7 +221,8 @@ TEST(Options, TheScalingsAreListedInTheOrderF9CyclesThem) {
 TEST(Options, ThePagesParametersAreTheTablesOptions) {
   const std::pair<std::pair<const char*, const char*>, const char*> checks[] = {
       {{"clock", "25:00:00.00"}, "bad clock value '25:00:00.00': expected HH:MM:SS.hh (24 h)"},
-      {{"keys", "10:nokey"}, "bad keys value '10:nokey': expected N:KEY,... with KEY 0xSSCC or a key name"},
+      {{"keys", "10:nokey"},
+       "bad keys value '10:nokey': expected N:KEY,... with KEY 0xSSCC, a key name or break"},
       {{"hold", "-3"}, "bad hold value '-3': expected an image number of 1 or more"},
       {{"memory", "545"}, "bad memory value '545': expected 0 to 544 (KB)"},
       {{"pacing", ""}, "bad pacing value '': expected vga or host"},

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "host/cli/replay_file.h"
 #include "tests/run_process.h"
+
+namespace host {
+// A key as the key script writes it, in what a failing check says.
+inline void PrintTo(const ScriptedKey& key, std::ostream* out) { *out << key.image << ":" << KeyText(key); }
+}  // namespace host
 
 namespace {
 
@@ -19,19 +25,48 @@ size_t LineCount(const std::string& text) {
 }
 
 TEST(ReplayFile, TheTextReadsBackAsTheReplay) {
-  host::Replay replay{{vpc::ClockTime{7, 5, 3, 1}, 100}, {{0, 0x011B}, {350, 0x1C0D}, {350, 0x4800}}};
+  host::Replay replay{{vpc::ClockTime{7, 5, 3, 1}, 100},
+                      {{0, 0x011B}, {350, 0x1C0D}, {350, 0x4800}, host::ScriptedBreak(350), {900, 0x0000}}};
   std::string text = host::ReplayText(replay);
   EXPECT_EQ(text,
-            "loader replay 1\nclock 07:05:03.01\nmemory 100\nkey 0 0x011b\nkey 350 0x1c0d\nkey 350 0x4800\n");
+            "loader replay 1\nclock 07:05:03.01\nmemory 100\nkey 0 0x011b\nkey 350 0x1c0d\nkey 350 0x4800\n"
+            "key 350 break\nkey 900 0x0000\n");
   std::string error;
   std::optional<host::Replay> read = host::ParseReplay(text, "r", error);
   ASSERT_TRUE(read) << error;
-  EXPECT_EQ(host::ReplayText(*read), text);
+  EXPECT_EQ(read->keys, replay.keys) << "a break is no zero word, nor the zero word a break";
   // Written by hand: key names, line ends of another system, no last newline.
-  read =
-      host::ParseReplay("loader replay 1\r\nmemory 544\r\n\r\nclock 12:34:56.78\r\nkey 9 enter", "r", error);
+  read = host::ParseReplay(
+      "loader replay 1\r\nmemory 544\r\n\r\nclock 12:34:56.78\r\nkey 9 enter\r\nkey 10 Break", "r", error);
   ASSERT_TRUE(read) << error;
-  EXPECT_EQ(host::ReplayText(*read), "loader replay 1\nclock 12:34:56.78\nmemory 544\nkey 9 0x1c0d\n");
+  EXPECT_EQ(host::ReplayText(*read),
+            "loader replay 1\nclock 12:34:56.78\nmemory 544\nkey 9 0x1c0d\nkey 10 break\n");
+}
+
+// A break in the main act ends it; the fade plays, and the run ends with
+// 255 at the first closing line, which is never written. Saved, the run
+// keeps the break and plays the same again.
+TEST(ReplayFile, ARunWithABreakIsSavedWithItAndPlaysTheSameAgain) {
+  std::string dir = TempDir();
+  {
+    std::ofstream(dir + "/given")
+        << "loader replay 1\nclock 12:34:56.78\nmemory 544\nkey 30 enter\nkey 900 break\n";
+  }
+  auto first = RunLoader(
+      {"--headless", "--replay", dir + "/given", "--trace", dir + "/first", "--save-replay", dir + "/saved"});
+  EXPECT_EQ(first.exitCode, 255) << first.err;
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(ReadFile(dir + "/saved"),
+            "loader replay 1\nclock 12:34:56.78\nmemory 544\nkey 30 0x1c0d\nkey 900 break\n");
+  std::string trace = ReadFile(dir + "/first");
+  EXPECT_NE(trace.find("\n1152 "), std::string::npos)
+      << "the act ended at 900, then the 252 images of the fade";
+  EXPECT_EQ(trace.find("\n1153 "), std::string::npos);
+  EXPECT_NE(trace.find("\nexit 255\nmode 03\nkeys 0000\n"), std::string::npos)
+      << "the zero word left, unread";
+  auto again = RunLoader({"--headless", "--trace", dir + "/again", "--replay", dir + "/saved"});
+  EXPECT_EQ(again.exitCode, 255) << again.err;
+  EXPECT_EQ(ReadFile(dir + "/again"), trace);
 }
 
 TEST(ReplayFile, ARunSavedPlaysTheSameTraceAgain) {
@@ -76,6 +111,11 @@ TEST(ReplayFile, ABadFileIsOneLineNamingItsLineAndExit2) {
       {head + "key 350 0x1c0d,400:esc\n", "line 4: bad key '350 0x1c0d,400:esc'"},
       {head + "key 1 enter\nspeed 3\n", "line 5: unknown record 'speed 3'"},
       {head + "key 1 \x1b[2J\n", "line 4: bad key '1 \\x1b[2J'"},
+      {head + "key 350 brake\n",
+       "line 4: bad key '350 brake': expected an image number and a key 0xSSCC or break"},
+      {head + "key x break\n", "line 4: bad key 'x break'"},
+      {head + "key 350 break 2\n", "line 4: bad key '350 break 2'"},
+      {head + "key 350 break,400:break\n", "line 4: bad key '350 break,400:break'"},
       {"/nonexistent", "cannot read the replay"},
       {"/folder", "cannot read the replay"},
       {"/dev/zero", "larger than 16 MB"},

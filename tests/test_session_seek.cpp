@@ -1,9 +1,11 @@
 // Moving a session while it plays: seeks back and forth show the images of
 // a straight run from the image sought, the outputs hold the run once, and
-// a key given after a seek backwards replaces the keys that came later.
+// a key given after a seek backwards replaces the keys that came later. A
+// break is the run's as a key is.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 #include "host/session/seek.h"
 #include "host/session/session.h"
 #include "tests/virtual_pc_fixture.h"
+
+namespace host {
+// A key as the key script writes it, in what a failing check says.
+inline void PrintTo(const ScriptedKey& key, std::ostream* out) { *out << key.image << ":" << KeyText(key); }
+}  // namespace host
 
 namespace {
 
@@ -41,11 +48,13 @@ struct LogOutput : host::RunOutput {
   std::vector<std::string>& log;
 };
 
-// What the front end of a test does, in turn: at an image, a seek or a key.
+// What the front end of a test does, in turn: at an image, a seek, a key
+// or a break.
 struct Step {
   uint32_t at;
-  uint32_t seek = 0;  // the image sought, or
-  uint16_t key = 0;   // the key given
+  uint32_t seek = 0;       // the image sought, or
+  uint16_t key = 0;        // the key given, or
+  bool ctrlBreak = false;  // Ctrl-Break, given to the machine as the front ends do
 };
 
 // The front end of a test: it notes every image it is shown and takes its
@@ -59,6 +68,7 @@ struct ScriptedFront : vpc::MachineObserver {
     if (step.key != 0) {
       EXPECT_TRUE(session.GiveKey(step.key));
     }
+    if (step.ctrlBreak) machine.RequestBreak();
     if (step.seek != 0) session.Seek(step.seek);
   }
   host::Session& session;
@@ -159,6 +169,51 @@ TEST(SessionSeek, AKeyGivenWhereNoRunHadBeenKeepsTheScriptedKeysAfterIt) {
   Played straight = Play(given.replay.keys);
   EXPECT_EQ(given.output, straight.output);
   EXPECT_EQ(given.seen, straight.seen);
+}
+
+// A break given is kept in the run at its image, as the BIOS took it, and
+// a fresh machine after a seek backwards takes it there again: pending at
+// the image sought when it came before it, coming again when after.
+TEST(SessionSeek, ABreakGivenIsTheRunsAndASeekBackwardsKeepsIt) {
+  struct Case {
+    const char* name;
+    uint32_t at;              // where the break is given
+    uint32_t seekAt, target;  // and then a seek; 0: none
+  };
+  const Case cases[] = {
+      {"in a wipe, which ends the run at once", 50, 0, 0},
+      {"in the fade, then back to after it: pending there again", 1100, 1200, 1150},
+      {"in the fade, then back to before it: it comes again", 1100, 1200, 1050},
+  };
+  const Played keyless = Play({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Step> steps = {{c.at, 0, 0, true}};
+    if (c.seekAt != 0) steps.push_back({c.seekAt, c.target});
+    Played moved = Play({}, steps);
+    EXPECT_EQ(moved.replay.keys, std::vector<host::ScriptedKey>{host::ScriptedBreak(c.at)});
+    Played straight = Play(moved.replay.keys);
+    EXPECT_EQ(straight.exitCode, 255);
+    EXPECT_EQ(moved.exitCode, 255);
+    EXPECT_NE(straight.output, keyless.output);
+    EXPECT_EQ(moved.output, straight.output) << "the outputs hold the run with the break, once";
+    auto last = static_cast<uint32_t>(straight.seen.size());
+    std::vector<std::string> expected = straight.seen;
+    if (c.seekAt != 0) {
+      expected = Images(straight.seen, 1, c.seekAt);
+      std::vector<std::string> after = Images(straight.seen, c.target, last);
+      expected.insert(expected.end(), after.begin(), after.end());
+    }
+    EXPECT_EQ(moved.seen, expected);
+  }
+}
+
+TEST(SessionSeek, ABreakGivenAfterASeekBackwardsReplacesTheKeysThatCameLater) {
+  Played moved = Play({{400, Enter}}, {{600, 300}, {350, 0, 0, true}});
+  EXPECT_EQ(moved.exitCode, 255);
+  EXPECT_EQ(moved.replay.keys, std::vector<host::ScriptedKey>{host::ScriptedBreak(350)});
+  EXPECT_EQ(moved.output, Play(moved.replay.keys).output)
+      << "the outputs were made again for the run as it stands";
 }
 
 }  // namespace

@@ -32,11 +32,16 @@ EM_JS(void, page_report_image, (uint32_t image), { loaderPage.reportImage(image 
 EM_JS(void, page_report_image_crcs, (uint32_t image, const char* crcs), {
   loaderPage.reportImageCrcs(image >>> 0, UTF8ToString(crcs));
 });
-// The keys as image and word, one after the other.
+// The keys as image, word and whether it is a break, one after the other;
+// a break is {image, word: 0, break: true}.
 EM_JS(void, page_report_run, (const char* clock, const uint32_t* keys, int count), {
-  const flat = HEAPU32.subarray(keys >> 2, (keys >> 2) + count * 2);
+  const flat = HEAPU32.subarray(keys >> 2, (keys >> 2) + count * 3);
   const list = [];
-  for (let i = 0; i < count; ++i) list.push({image: flat[i * 2], word: flat[i * 2 + 1]});
+  for (let i = 0; i < count; ++i) {
+    const key = {image: flat[i * 3], word: flat[i * 3 + 1]};
+    if (flat[i * 3 + 2] !== 0) key.break = true;
+    list.push(key);
+  }
   loaderPage.reportRun(UTF8ToString(clock), list);
 });
 EM_JS(void, page_report_last_image, (uint32_t image), { loaderPage.reportLastImage(image >>> 0); });
@@ -79,7 +84,8 @@ void ReportImage(uint32_t image) { page_report_image(image); }
 void ReportImageCrcs(uint32_t image, const std::string& crcs) { page_report_image_crcs(image, crcs.c_str()); }
 void ReportRun(const std::string& clock, const std::vector<host::ScriptedKey>& keys) {
   std::vector<uint32_t> flat;
-  for (const host::ScriptedKey& key : keys) flat.insert(flat.end(), {key.image, key.word});
+  for (const host::ScriptedKey& key : keys)
+    flat.insert(flat.end(), {key.image, key.word, key.ctrlBreak ? 1u : 0u});
   page_report_run(clock.c_str(), flat.data(), static_cast<int>(keys.size()));
 }
 void ReportLastImage(uint32_t image) { page_report_last_image(image); }

@@ -122,6 +122,7 @@ void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) 
       break;
     case K::RequestBreak:
       machine.RequestBreak();
+      ReportRun();  // the break is the run's now, in the address it shares
       // Said at once, so that the show playing on does not look like a hang.
       SayOnPage(reaction.notice);
       break;

@@ -76,7 +76,7 @@ std::string WindowOnlyRule() {
 std::string KeyWords() {
   std::string names;
   for (const KeyName& named : KeyNames()) names += (names.empty() ? "" : ", ") + std::string(named.name);
-  return Wrapped("", "KEY is a BIOS key word 0xSSCC or one of " + names + ".", 0);
+  return Wrapped("", "KEY is a BIOS key word 0xSSCC, one of " + names + ", or break (a Ctrl-Break).", 0);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ std::string ExpectedOf(const Path& path) { return path.of == Path::Of::Folder ? 
 std::string ExpectedOf(const Image&) { return "an image number of 1 or more"; }
 std::string ExpectedOf(const ImageFile&) { return "N:FILE with an image number N of 1 or more"; }
 std::string ExpectedOf(const Clock&) { return "HH:MM:SS.hh (24 h)"; }
-std::string ExpectedOf(const Keys&) { return "N:KEY,... with KEY 0xSSCC or a key name"; }
+std::string ExpectedOf(const Keys&) { return "N:KEY,... with KEY 0xSSCC, a key name or break"; }
 
 }  // namespace
 

@@ -128,6 +128,11 @@ std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text) {
     size_t colon = item.find(':');
     if (colon == std::string::npos) return std::nullopt;
     auto image = ParseNumber<uint32_t>(item.substr(0, colon));
+    // A Ctrl-Break at that image, as the BIOS's keyboard interrupt makes it.
+    if (image && NamesBreak(item.substr(colon + 1))) {
+      keys.push_back(ScriptedBreak(*image));
+      continue;
+    }
     auto word = ParseKeyWord(item.substr(colon + 1));
     if (!image || !word) return std::nullopt;
     keys.push_back({*image, *word});

@@ -1,7 +1,6 @@
 #include "host/cli/replay_file.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -83,14 +82,21 @@ class Reader {
     }
     if (kind == "key") {
       size_t gap = value.find(' ');
-      // One key a line: a list's comma is no part of its values.
+      // One key a line: a list's comma is no part of its values. The image
+      // of a break is read as that of the word it leaves.
       std::optional<Options> parsed;
+      bool isBreak = false;
       if (gap != std::string::npos && value.find(',') == std::string::npos) {
-        parsed = ParseAsOption("--keys", value.substr(0, gap) + ":" + value.substr(gap + 1), reason);
+        std::string key = value.substr(gap + 1);
+        isBreak = NamesBreak(key);
+        parsed = ParseAsOption("--keys", value.substr(0, gap) + ":" + (isBreak ? "0x0000" : key), reason);
       }
-      if (!parsed)
-        return Bad(number, "bad key " + Quoted(value) + ": expected an image number and a key 0xSSCC");
-      keys_.push_back(parsed->keys.front());
+      if (!parsed) {
+        return Bad(number,
+                   "bad key " + Quoted(value) + ": expected an image number and a key 0xSSCC or break");
+      }
+      const ScriptedKey& key = parsed->keys.front();
+      keys_.push_back(isBreak ? ScriptedBreak(key.image) : key);
       return true;
     }
     return Bad(number, "unknown record " + Quoted(line) + ": expected clock, memory or key");
@@ -145,12 +151,10 @@ std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
 }
 
 std::string ReplayText(const Replay& replay) {
-  char line[64];
   std::string text = std::string(VersionLine) + "\nclock " + vpc::ClockText(replay.machine.start) +
                      "\nmemory " + std::to_string(replay.machine.freeMemoryKb) + "\n";
   for (const ScriptedKey& key : replay.keys) {
-    std::snprintf(line, sizeof line, "key %" PRIu32 " 0x%04x\n", key.image, key.word);
-    text += line;
+    text += "key " + std::to_string(key.image) + " " + KeyText(key) + "\n";
   }
   return text;
 }

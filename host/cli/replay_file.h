@@ -4,10 +4,12 @@
 //   clock 12:34:56.78
 //   memory 544
 //   key 350 0x1c0d
+//   key 900 break
 //
-// the clock at power-on, the free memory in KB, and each key given with the
-// image it was taken at, in the order the key script delivers them. Values
-// are read by the options' own parsers (the key word may also be a name).
+// the clock at power-on, the free memory in KB, and each key (or
+// Ctrl-Break) given with the image it was taken at, in the order the key
+// script delivers them. Values are read by the options' own parsers (the
+// key word may also be a name).
 #pragma once
 
 #include <cstdio>

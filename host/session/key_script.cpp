@@ -11,8 +11,13 @@ KeyScript::KeyScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {
 
 void KeyScript::Deliver(vpc::Machine& machine, uint32_t image) {
   while (next_ < keys_.size() && keys_[next_].image <= image) {
-    if (keys_[next_].image == image) machine.Keyboard().Push(keys_[next_].word);
-    ++next_;
+    ScriptedKey key = keys_[next_++];
+    if (key.image != image) continue;
+    if (key.ctrlBreak) {
+      machine.RequestBreak();
+    } else {
+      machine.Keyboard().Push(key.word);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // A run as it can be played again exactly: the machine at power-on (its
-// clock and free memory) and every key given to the show, each with the
-// image it was taken at. The same replay gives the same images anywhere.
+// clock and free memory) and every key and Ctrl-Break given to the show,
+// each with the image it was taken at. The same replay gives the same
+// images anywhere.
 #pragma once
 
 #include <vector>

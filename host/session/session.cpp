@@ -93,7 +93,7 @@ int Session::NoteNotKept(int exitCode) {
 
 bool Session::RunMachine(int& exitCode, std::string& error) {
   machine_->AddObserver(this);
-  script_.DeliverInitial(*machine_);
+  Deliver(0);
   try {
     exitCode = vpc::RunProgram(*machine_);
   } catch (const std::exception& failure) {
@@ -132,22 +132,38 @@ void Session::SwitchOff() {
 }
 
 bool Session::GiveKey(uint16_t word) {
-  vpc::Machine& machine = *machine_;
-  if (!machine.Keyboard().Push(word)) return false;
-  uint32_t image = machine.Images();
-  auto later = std::upper_bound(keys_.begin(), keys_.end(), image,
-                                [](uint32_t at, const ScriptedKey& key) { return at < key.image; });
+  if (!machine_->Keyboard().Push(word)) return false;
+  Keep({machine_->Images(), word});
+  return true;
+}
+
+void Session::OnBreak(vpc::Machine& machine) {
+  if (!delivering_) Keep(ScriptedBreak(machine.Images()));
+}
+
+void Session::Keep(const ScriptedKey& key) {
+  auto later = std::upper_bound(keys_.begin(), keys_.end(), key.image,
+                                [](uint32_t at, const ScriptedKey& k) { return at < k.image; });
   if (events_ < furthest_) {
     // Behind where the run had come: its later keys belong to another run
     // now, and so does all that the outputs saw after this moment.
     later = keys_.erase(later, keys_.end());
-    script_.ForgetAfter(image);
+    script_.ForgetAfter(key.image);
     furthest_ = events_;
     outputsStale_ = true;
   }
   // After the scripted keys of the same image, which were delivered first.
-  keys_.insert(later, {image, word});
-  return true;
+  keys_.insert(later, key);
+}
+
+void Session::Deliver(uint32_t image) {
+  delivering_ = true;
+  if (image == 0) {
+    script_.DeliverInitial(*machine_);
+  } else {
+    script_.OnImage(*machine_, image);
+  }
+  delivering_ = false;
 }
 
 void Session::Seek(uint32_t image) {
@@ -173,7 +189,7 @@ void Session::OnImage(vpc::Machine& machine, uint32_t image) {
     for (const auto& output : outputs_) output->OnImage(machine, image);
     outputImages_ = image;
   }
-  script_.OnImage(machine, image);
+  Deliver(image);
   if (observersFrom_ != 0 && image >= observersFrom_) observersFrom_ = 0;
   if (!ForObservers()) return;
   for (vpc::MachineObserver* observer : observers_) observer->OnImage(machine, image);

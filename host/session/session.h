@@ -55,6 +55,8 @@ class Session : private vpc::MachineObserver {
   // A key the user gives the show, taken at the image the machine is at.
   // After a seek backwards it replaces the keys that came later in the old
   // run. False when the BIOS buffer was full and the key was dropped.
+  // A Ctrl-Break that a front end gives the machine (RequestBreak) is kept
+  // in the run in the same way, as the break it is.
   bool GiveKey(uint16_t word);
   // Moves the run to an image (LastImage: the last before the program
   // ends). The observers see nothing more until that image comes; when the
@@ -80,7 +82,8 @@ class Session : private vpc::MachineObserver {
   vpc::Machine& Machine() { return *machine_; }
   const vpc::Machine& Machine() const { return *machine_; }
 
-  // The run as it stands: its machine at power-on and every key given.
+  // The run as it stands: its machine at power-on and every key and break
+  // given.
   Replay CurrentReplay() const { return {config_, keys_}; }
 
   // The final text screen's rows down to its last non-blank one, each
@@ -95,6 +98,12 @@ class Session : private vpc::MachineObserver {
   void OnTimeOfDay(const vpc::ClockTime& time) override;
   void OnStandardOutput(std::string_view text) override;
   void OnKeyWait(vpc::Machine& machine) override;
+  void OnBreak(vpc::Machine& machine) override;
+
+  // A key or break given at the image the machine is at becomes the run's.
+  void Keep(const ScriptedKey& key);
+  // The key script delivers the run's own keys and breaks: none is kept again.
+  void Deliver(uint32_t image);
 
   // Counts the event; true when no machine of this run had come so far,
   // and the outputs see it.
@@ -125,6 +134,7 @@ class Session : private vpc::MachineObserver {
   std::mutex machineLock_;  // a machine is replaced as the main thread switches it off
   std::optional<vpc::Machine> machine_;
   KeyScript script_;
+  bool delivering_ = false;  // while the key script delivers
   std::atomic<bool> switchedOff_{false};
   bool played_ = false;
 

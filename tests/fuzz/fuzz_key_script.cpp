@@ -1,5 +1,6 @@
 // The key script of --keys (N:KEY,...) on any text: a list taken holds one
-// key per item, and written back as N:0xSSCC it is taken as the same list.
+// key per item, and written back (N:0xSSCC, or N:break) it is taken as the
+// same list.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,16 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(keys->size() == items, "one key per item", text);
   std::string written;
   for (const host::ScriptedKey& key : *keys) {
-    char item[32];
-    std::snprintf(item, sizeof item, "%s%u:0x%04x", written.empty() ? "" : ",", key.image, key.word);
-    written += item;
+    written += (written.empty() ? "" : ",") + std::to_string(key.image) + ":" + host::KeyText(key);
   }
   std::optional<std::vector<host::ScriptedKey>> again = host::ParseKeyList(written);
   fuzz::Require(again.has_value() && again->size() == keys->size(), "the list written back is taken",
                 written);
   for (size_t i = 0; i < keys->size(); ++i) {
-    fuzz::Require((*again)[i].image == (*keys)[i].image && (*again)[i].word == (*keys)[i].word,
-                  "the list written back is the same", written);
+    fuzz::Require((*again)[i] == (*keys)[i], "the list written back is the same", written);
   }
   return 0;
 }

@@ -114,7 +114,7 @@ class RunControls {
     url.searchParams.set('clock', this.clock);
     const hex = word => '0x' + word.toString(16).padStart(4, '0');
     if (this.keys.length > 0) {
-      url.searchParams.set('keys', this.keys.map(key => `${key.image}:${hex(key.word)}`).join(','));
+      url.searchParams.set('keys', this.keys.map(key => `${key.image}:${key.break ? 'break' : hex(key.word)}`).join(','));
     } else {
       url.searchParams.delete('keys');
     }
