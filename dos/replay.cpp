@@ -13,6 +13,7 @@ constexpr uint16_t MaxKeys = 32;
 struct ScriptedKey {
   uint32_t image;
   uint16_t word;
+  bool ctrlBreak;  // a Ctrl-Break rather than a word
 };
 
 uint32_t startHundredths;
@@ -90,12 +91,23 @@ bool ParseClock(CommandTail& tail) {
   return true;
 }
 
-// N:0xSSCC,... kept in image order, the given order within one image.
+// A key's word, 0xSSCC, or break in any case.
+bool ParseKey(CommandTail& tail, ScriptedKey& key) {
+  key.word = 0;
+  key.ctrlBreak = tail.Peek() != '0';
+  if (!key.ctrlBreak) return tail.Expect('0') && tail.Expect('x') && tail.Hexadecimal(key.word);
+  for (const char* c = "break"; *c != '\0'; ++c) {
+    if ((tail.Take() | 0x20) != *c) return false;
+  }
+  return true;
+}
+
+// N:0xSSCC or N:break,... kept in image order, the given order within one
+// image.
 bool ParseKeys(CommandTail& tail) {
   while (!tail.End() && tail.Peek() != ' ') {
     ScriptedKey key;
-    if (keyCount == MaxKeys || !tail.Decimal(key.image, 9) || !tail.Expect(':') || !tail.Expect('0') ||
-        !tail.Expect('x') || !tail.Hexadecimal(key.word)) {
+    if (keyCount == MaxKeys || !tail.Decimal(key.image, 9) || !tail.Expect(':') || !ParseKey(tail, key)) {
       return false;
     }
     uint16_t at = keyCount++;
@@ -110,21 +122,53 @@ bool ParseKeys(CommandTail& tail) {
 }
 
 [[noreturn]] void Usage() {
-  const char text[] = "usage: REPLAY HH:MM:SS.hh [N:0xSSCC,...]\r\n";
+  const char text[] = "usage: REPLAY HH:MM:SS.hh [N:0xSSCC|N:break,...]\r\n";
   pc::WriteStandardOutput(text, sizeof text - 1);
   pc::Exit(UsageExitCode);
 }
 
 // As the BIOS stores a keystroke (INT 16h, 05h); a full buffer drops it.
+void StoreKey(uint16_t word) {
+  pc::Registers r{};
+  r.ax = 0x0500;
+  r.cx = word;
+  pc::Interrupt(0x16, r);
+}
+
+constexpr uint16_t BiosSegment = 0x0040;
+constexpr uint16_t BiosBreakFlag = 0x71;
+constexpr uint8_t BreakFlagBit = 0x80;
+
+// Head and tail at the buffer's start, as the BIOS empties it.
+void EmptyKeyboardBuffer() {
+  uint8_t startLow = pc::ReadByte(BiosSegment, 0x80);
+  uint8_t startHigh = pc::ReadByte(BiosSegment, 0x81);
+  pc::WriteByte(BiosSegment, 0x1A, startLow);
+  pc::WriteByte(BiosSegment, 0x1B, startHigh);
+  pc::WriteByte(BiosSegment, 0x1C, startLow);
+  pc::WriteByte(BiosSegment, 0x1D, startHigh);
+}
+
+// As the BIOS's keyboard interrupt takes Ctrl-Break: the buffer emptied,
+// its own break flag set, INT 1Bh called (the program's handler, which
+// notes the break for the run-time), then the zero word stored.
+void DeliverBreak() {
+  EmptyKeyboardBuffer();
+  pc::WriteByte(BiosSegment, BiosBreakFlag,
+                static_cast<uint8_t>(pc::ReadByte(BiosSegment, BiosBreakFlag) | BreakFlagBit));
+  asm volatile("int $0x1B" : : : "memory");
+  StoreKey(0x0000);
+}
+
 void DeliverKeys(uint32_t image) {
   while (nextKey < keyCount && keys[nextKey].image <= image) {
-    if (keys[nextKey].image == image) {
-      pc::Registers r{};
-      r.ax = 0x0500;
-      r.cx = keys[nextKey].word;
-      pc::Interrupt(0x16, r);
+    const ScriptedKey& key = keys[nextKey++];
+    if (key.image != image) continue;
+    if (key.ctrlBreak) {
+      DeliverBreak();
+    } else {
+      StoreKey(key.word);
     }
-    ++nextKey;
   }
 }
 
@@ -182,6 +226,12 @@ extern "C" void loader_replay_entry() {
     pc::Exit(UsageExitCode);
   }
   tracing = true;
+  // The virtual PC's keyboard at power-on: the words a program before this
+  // one left in the buffer (a break's zero word, a key the main act did not
+  // take) and the BIOS's break flag are not this run's.
+  EmptyKeyboardBuffer();
+  pc::WriteByte(BiosSegment, BiosBreakFlag,
+                static_cast<uint8_t>(pc::ReadByte(BiosSegment, BiosBreakFlag) & ~BreakFlagBit));
   DeliverKeys(0);
   ProgramEntry();
 }

@@ -5,13 +5,14 @@
 // - the time of day (INT 21h, 2Ch) is the host's virtual clock: the start
 //   given on the command line plus 14268 us per image taken;
 // - keys come from a script on the command line and go into the BIOS
-//   buffer as their image is taken, as `--keys` puts them;
+//   buffer as their image is taken, as `--keys` puts them; a break there
+//   is done as the BIOS's keyboard interrupt does Ctrl-Break;
 // - each image (a retrace wait seeing the retrace begin) is kept as the
 //   CRC-32 of the screen's 64000 bytes and of the 768 DAC values read back
 //   through the ports, and the trace is written to TRACE.TXT at the end, in
 //   the host's format.
 //
-// Usage: REPLAY HH:MM:SS.hh [N:0xSSCC,...]
+// Usage: REPLAY HH:MM:SS.hh [N:0xSSCC|N:break,...]
 //
 // pc_dos.cpp calls these hooks only when built with LOADER_REPLAY.
 #pragma once

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the DOS tests: a drive of the test's own, and DOSBox run on it
 # from a batch file, without a window or sound. The drive is removed when
 # the test's shell exits.
@@ -10,7 +11,8 @@ trap 'rm -rf "$drive"' EXIT
 
 # dosbox_batch CYCLES LINE...: the lines as RUN.BAT, then DOSBox ends.
 # CYCLES as DOSBox's cycles= setting: max, or fixed N where the run must be
-# the same in emulated time whatever the load of this machine.
+# the same in emulated time whatever the load of this machine. DOSBox is
+# stopped after dosbox_seconds (150), which only a hang takes.
 dosbox_batch() {
   local cycles=$1
   shift
@@ -29,5 +31,5 @@ mount c "$drive"
 c:
 RUN.BAT
 CONF
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 150 dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1 || true
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout "${dosbox_seconds:-150}" dosbox -conf "$drive/dosbox.conf" -exit >/dev/null 2>&1 || true
 }

@@ -17,6 +17,7 @@
 # Usage: dosbox_fault_test.sh CASE LOADER.COM LOADER.elf TESTRUN.COM SCRDUMP.COM
 set -euo pipefail
 case=$1 loader=$2 elf=$3 testrun=$4 scrdump=$5
+# shellcheck source=tests/dos/dosbox_drive.sh
 source "$(dirname "$0")/dosbox_drive.sh"
 cp "$loader" "$drive/LOADER.COM"
 cp "$testrun" "$drive/TESTRUN.COM"

@@ -4,6 +4,7 @@
 # instructions they are named after would.
 # Usage: dosbox_moves_test.sh MOVES.COM
 set -euo pipefail
+# shellcheck source=tests/dos/dosbox_drive.sh
 source "$(dirname "$0")/dosbox_drive.sh"
 cp "$1" "$drive/MOVES.COM"
 dosbox_batch max "MOVES.COM > OUTPUT.TXT"

@@ -7,6 +7,7 @@
 set -euo pipefail
 loader=$1
 scrdump=$2
+# shellcheck source=tests/dos/dosbox_drive.sh
 source "$(dirname "$0")/dosbox_drive.sh"
 cp "$loader" "$drive/LOADER.COM"
 cp "$scrdump" "$drive/SCRDUMP.COM"
