@@ -60,8 +60,8 @@ TEST_F(WindowPlayer, FullScreenCoversTheScreenWithoutAWindowManager) {
   Window window = display.FindLoaderWindow();
   ASSERT_NE(window, 0u);
   EXPECT_TRUE(display.WaitForGeometry(window, 0, 0, 1920, 1200))
-      << display.Geometry(window).x << ", " << display.Geometry(window).y << ": " << display.Geometry(window).width
-      << " x " << display.Geometry(window).height;
+      << display.Geometry(window).x << ", " << display.Geometry(window).y << ": "
+      << display.Geometry(window).width << " x " << display.Geometry(window).height;
   // 1600 x 1200 of picture, 5 x 6 a pixel, between black borders.
   EXPECT_EQ(display.WaitToShow(window, Expected(picture, 1920, 1200, false)), 0u);
 
@@ -125,9 +125,9 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     auto paths = ScreenshotPaths(loader, 1);
     ASSERT_EQ(paths.size(), 1u) << loader.Err();
     EXPECT_EQ(paths[0].rfind(shots + "/loader-", 0), 0u) << paths[0];
-    EXPECT_TRUE(Eventually(
-        [&] { return display.Title(window) == "The TAVISK Loader - screenshot saved as " + paths[0]; }))
-        << display.Title(window);
+    EXPECT_TRUE(Eventually([&] {
+      return display.Title(window) == "The TAVISK Loader - screenshot saved as " + paths[0];
+    })) << display.Title(window);
     auto saved = Screenshots(loader, 1);
     ASSERT_EQ(saved.size(), 1u) << loader.Err();
     EXPECT_EQ(saved[0].width, 320u);
@@ -237,19 +237,21 @@ TEST_F(WindowPlayer, ClosingTheWindowDuringTheShowEndsTheRunWith255) {
 }
 
 // A break is the program's, which ends at its next key taken or line
-// written; the show takes no key, so only a second break ends it at once.
+// written, as on DOS: in the show's opening at once. Paused, the show takes
+// it only when it plays on, and a second break ends the run at once.
 TEST_F(WindowPlayer, ASecondBreakEndsTheRunAtOnceWith255) {
   std::string dir = TempDir();
   RunningLoader loader;
   Window window =
       StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--trace", dir + "/trace"});
   ASSERT_NE(window, 0u) << loader.Err();
+  size_t said = loader.Err().size();
+  display.PressKey(window, XK_Pause);
+  ASSERT_NE(testing_support::PausedAt(loader, said), 0u) << loader.Err();
   display.PressWithControl(window, XK_c);
   ASSERT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line"))
       << display.Title(window);
-  // The show goes on past the break, out of its black opening.
-  ASSERT_TRUE(display.WaitForBlack(window, false));
-  ASSERT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the first break leaves the show playing";
+  ASSERT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the first break leaves the paused run going";
   display.PressWithControl(window, XK_c);
   auto result = loader.Wait(ShowPatience);
   EXPECT_EQ(result.exitCode, 255) << result.err;

@@ -123,8 +123,7 @@ class CtrlF12Recording : public WindowPlayer {
     display.PressWithControl(window, XK_F12);
     EXPECT_TRUE(loader.WaitForErr("recording to ", Patience)) << loader.Err();
     EXPECT_TRUE(display.WaitForTitle(window, "recording to ")) << display.Title(window);
-    EXPECT_TRUE(display.WaitForBlack(window))
-        << "the show's screen goes black after its first part";
+    EXPECT_TRUE(display.WaitForBlack(window)) << "the show's screen goes black after its first part";
     display.PressWithControl(window, XK_F12);
     EXPECT_TRUE(loader.WaitForErr("loader: the recording holds ", Patience)) << loader.Err();
     auto result = loader.Wait(ShowPatience);

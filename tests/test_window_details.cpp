@@ -194,19 +194,22 @@ TEST_F(WindowPlayer, TheWindowsIconIsTheLogosLetters) {
 
 // The first break is the program's, which ends at its next key taken or
 // line written: the title says at once that it is pending, and then that
-// the break ended the program, whose screen it leaves empty.
+// the break ended the program, whose screen it leaves empty. Paused, the
+// show takes the break as it plays on: in its opening, whose wipe takes
+// the zero word that the break leaves, the program ends there at once.
 TEST_F(WindowPlayer, APendingBreakIsSaidAtOnceInTheTitle) {
   RunningLoader loader;
   Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1"});
   ASSERT_NE(window, 0u) << loader.Err();
   EXPECT_EQ(display.Title(window), Name);
+  size_t said = loader.Err().size();
+  display.PressKey(window, XK_Pause);
+  ASSERT_NE(testing_support::PausedAt(loader, said), 0u) << loader.Err();
   display.PressWithControl(window, XK_c);
   EXPECT_TRUE(display.WaitForTitle(window, "break: the program ends at its next key or line"))
       << display.Title(window);
-  EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the show plays on";
-  // A key for the show, which takes keys in its opening and at several
-  // points after it: the break ends the program at the first key taken.
-  display.PressKey(window, XK_space);
+  EXPECT_EQ(::waitpid(loader.pid, nullptr, WNOHANG), 0) << "the paused show waits";
+  display.PressKey(window, XK_Pause);
   EXPECT_TRUE(display.WaitForTitle(window, "ended by Ctrl-Break")) << display.Title(window);
   EXPECT_TRUE(loader.WaitForErr("the program has ended with exit code 255", Patience)) << loader.Err();
   display.Close(window);

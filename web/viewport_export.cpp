@@ -9,8 +9,9 @@
 
 #include "host/picture/viewport.h"
 
-extern "C" EMSCRIPTEN_KEEPALIVE int loader_fit_viewport(int width, int height, int sourceWidth, int sourceHeight,
-                                                        int squarePixels, int scaling, int part) {
+extern "C" EMSCRIPTEN_KEEPALIVE int loader_fit_viewport(int width, int height, int sourceWidth,
+                                                        int sourceHeight, int squarePixels, int scaling,
+                                                        int part) {
   host::Viewport v = host::FitViewport(width, height, sourceWidth, sourceHeight, squarePixels != 0,
                                        static_cast<host::Scaling>(scaling));
   const int parts[] = {v.width, v.height, v.prescaleX, v.prescaleY};

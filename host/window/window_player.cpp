@@ -159,9 +159,9 @@ std::optional<int> PlayInWindow(Session& session, const Options& options, std::s
     return 1;
   }
   if (!played) {
-    std::fprintf(stderr, "loader: %s\n", events.EndedByBreak()
-                                              ? "a second break ended the run"
-                                              : "the window was closed during the show, which ended the run");
+    std::fprintf(stderr, "loader: %s\n",
+                 events.EndedByBreak() ? "a second break ended the run"
+                                       : "the window was closed during the show, which ended the run");
     return vpc::Machine::SwitchedOffExitCode;
   }
   if (std::optional<uint32_t> held = mailbox.HeldImage()) {
