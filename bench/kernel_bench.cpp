@@ -29,7 +29,7 @@ struct LoadedShow : testing_support::ShowState {
     PlaceGlyphs(glyphs);
   }
   vpc::Machine machine{vpc::MachineConfig{vpc::ClockTime{12, 0, 0, 0}, 544}};
-  vpc::ScopedBinding binding{machine};
+  vpc::ProcessWideBinding binding{machine};
 };
 
 // The letters burst in turn for as long as the benchmark runs: letter k

@@ -37,7 +37,7 @@ TEST(SwitchOff, EndsTheRunBeforeTheNextImage) {
 
 TEST(SwitchOff, EveryPortAndServiceOfASwitchedOffMachineEndsTheRun) {
   vpc::Machine machine(TestConfig());
-  vpc::ScopedBinding binding(machine);
+  vpc::ProcessWideBinding binding(machine);
   machine.SwitchOff();
   pc::Registers r{};
   EXPECT_THROW(pc::PortIn(0x3DA), vpc::PowerOff);
@@ -59,7 +59,7 @@ TEST(SwitchOff, ItEndsAWaitForAKeyThatNoKeyEnds) {
   vpc::Machine machine(TestConfig());
   WaitsForKey front;
   machine.AddObserver(&front);
-  vpc::ScopedBinding binding(machine);
+  vpc::ProcessWideBinding binding(machine);
   std::thread other([&] { machine.SwitchOff(); });
   pc::Registers r{};
   r.ax = 0x0000;

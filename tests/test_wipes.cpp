@@ -58,7 +58,7 @@ class WipeBench {
   }
 
   vpc::Machine machine{testing_support::TestConfig()};
-  vpc::ScopedBinding binding{machine};
+  vpc::ProcessWideBinding binding{machine};
   std::unique_ptr<host::KeyScript> script;
   Frame logoFrame{};
 };

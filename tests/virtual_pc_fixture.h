@@ -30,7 +30,7 @@ class OutputCapture : public vpc::MachineObserver {
 class OnVirtualPc : public ::testing::Test {
  protected:
   vpc::Machine machine{TestConfig()};
-  vpc::ScopedBinding binding{machine};
+  vpc::ProcessWideBinding binding{machine};
 };
 
 }  // namespace testing_support

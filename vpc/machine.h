@@ -137,13 +137,15 @@ class Machine {
   std::atomic<bool> switchedOff_{false};
 };
 
-// Routes the PC interface of the calling thread to a machine while it lives.
-class ScopedBinding {
+// Routes the PC interface to a machine while it lives: for the whole
+// process, not a thread (the show's code has one machine under it, as on a
+// PC), so one machine is bound at a time, the one before it again after.
+class ProcessWideBinding {
  public:
-  explicit ScopedBinding(Machine& machine);
-  ~ScopedBinding();
-  ScopedBinding(const ScopedBinding&) = delete;
-  ScopedBinding& operator=(const ScopedBinding&) = delete;
+  explicit ProcessWideBinding(Machine& machine);
+  ~ProcessWideBinding();
+  ProcessWideBinding(const ProcessWideBinding&) = delete;
+  ProcessWideBinding& operator=(const ProcessWideBinding&) = delete;
 
  private:
   Machine* previous_;

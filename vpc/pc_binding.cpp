@@ -1,5 +1,5 @@
 // The PC interface on the virtual PC: every call goes to the machine that
-// RunProgram (or a ScopedBinding) has bound. One machine runs at a time.
+// RunProgram (or a ProcessWideBinding) has bound. One machine runs at a time.
 #include <cstdint>
 #include <stdexcept>
 
@@ -13,24 +13,24 @@ namespace {
 Machine* bound = nullptr;
 
 Machine& Bound() {
-  if (bound == nullptr) throw std::logic_error("no virtual PC is bound to this thread");
+  if (bound == nullptr) throw std::logic_error("no virtual PC is bound");
   return *bound;
 }
 
 }  // namespace
 
-ScopedBinding::ScopedBinding(Machine& machine) : previous_(bound) {
+ProcessWideBinding::ProcessWideBinding(Machine& machine) : previous_(bound) {
   bound = &machine;
   pc::memoryBase = machine.RealMemory().At(0);
 }
 
-ScopedBinding::~ScopedBinding() {
+ProcessWideBinding::~ProcessWideBinding() {
   bound = previous_;
   pc::memoryBase = bound != nullptr ? bound->RealMemory().At(0) : nullptr;
 }
 
 int RunProgram(Machine& machine) {
-  ScopedBinding binding(machine);
+  ProcessWideBinding binding(machine);
   try {
     ProgramEntry();
   } catch (const ProgramExit& exit) {
