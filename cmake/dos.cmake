@@ -25,7 +25,12 @@ if(LOADER_CAN_TARGET_DOS)
     # -O2 without it the tests' REPLAY.COM no longer fits its segment.
     set(dos_speed_flags -Os)
   endif()
-  set(dos_flags -m16 -march=i386 ${dos_speed_flags} -mregparm=3 -fomit-frame-pointer -std=c++20 -Wall -Wextra
+  # The host build's warnings, errors as there.
+  set(dos_warnings -Wall -Wextra -Wshadow)
+  if(LOADER_WARNINGS_AS_ERRORS)
+    list(APPEND dos_warnings -Werror)
+  endif()
+  set(dos_flags -m16 -march=i386 ${dos_speed_flags} -mregparm=3 -fomit-frame-pointer -std=c++20 ${dos_warnings}
     -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
     -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-unwind-tables -mgeneral-regs-only
     -nostdinc -isystem ${LOADER_COMPILER_INCLUDE}
