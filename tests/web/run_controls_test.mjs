@@ -45,6 +45,9 @@ describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
       await waitForState(page, () => document.getElementById('status').textContent.startsWith('break: '));
       assert.equal(await page.textContent('#status'),
                    'break: the program ends at its next key or line; Ctrl+Break again ends it now');
+      const paused = await page.evaluate(() => window.loaderState.image);
+      assert.deepEqual(await page.evaluate(() => window.loaderState.keys),
+                       [{image: paused, word: 0, break: true}], 'the break is the run\'s, for its shared address');
       await page.keyboard.press('Control+Pause');
       await waitForState(page, () => window.loaderState.phase === 'ended');
       assert.equal(await page.evaluate(() => window.loaderState.exitCode), 255);
