@@ -30,6 +30,11 @@ if(LOADER_CAN_TARGET_DOS)
   if(LOADER_WARNINGS_AS_ERRORS)
     list(APPEND dos_warnings -Werror)
   endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The one set of flags also assembles the start-up code and links,
+    # where clang calls the compiler's flags unused.
+    list(APPEND dos_warnings -Wno-unused-command-line-argument)
+  endif()
   set(dos_flags -m16 -march=i386 ${dos_speed_flags} -mregparm=3 -fomit-frame-pointer -std=c++20 ${dos_warnings}
     -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
     -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-unwind-tables -mgeneral-regs-only
