@@ -1,19 +1,18 @@
-// The clock that paces the images, on the browser's animation frames, with
-// the host's pacer's rule (host/session/pacer.h) and its figures, which
-// page.js takes from the program (web/pacing_export.cpp) once it is loaded. With VGA pacing, image n is
-// due once n refresh periods have passed; up to two images late the schedule
-// is kept and caught up, later it starts again from the late image, so that a
-// page that falls behind (busy, or hidden) goes on from where it is rather
-// than racing. With host pacing each animation frame shows one image.
+// The clock that paces the images, on the browser's animation frames. With
+// VGA pacing the program's own pacer (host/session/pacer.h, through
+// web/pacing_export.cpp) says at each frame whether an image is due, by the
+// window's and the terminal's rule: image n once n refresh periods have
+// passed, a few images late caught up, later started again from the late
+// image, so that a page that falls behind (busy, or hidden) goes on from
+// where it is rather than racing. With host pacing each animation frame
+// shows one image.
 'use strict';
 
 class FrameClock {
-  static ImagePeriod = 0;       // milliseconds: the VGA's refresh
-  static MaxCatchUpImages = 0;  // images late that are still caught up
+  static ImagePeriod = 0;  // milliseconds: the VGA's refresh, from the program
 
   constructor() {
     this.vga = true;
-    this.start = null;   // the time at which image 0 would have been due
     this.waiter = null;  // {image, resolve, frame}
     this.frames = 0;     // animation frames seen
     this.lastImage = 0;
@@ -23,16 +22,12 @@ class FrameClock {
 
   due(image, now = performance.now()) {
     if (!this.vga) return false;
-    if (this.start === null) this.start = now - image * FrameClock.ImagePeriod;
-    const clock = (now - this.start) / FrameClock.ImagePeriod;
-    if (clock < image) return false;
-    if (clock > image + FrameClock.MaxCatchUpImages) this.start = now - image * FrameClock.ImagePeriod;
-    return true;
+    return window.Module._loader_image_due(image, now) !== 0;
   }
 
   // The show goes on from the image, due now: after a pause or a seek.
   restartAt(image) {
-    this.start = performance.now() - image * FrameClock.ImagePeriod;
+    window.Module._loader_restart_clock(image, performance.now());
     this.lastImage = image;
     this.lastFrame = this.frames;
   }

@@ -289,7 +289,6 @@
     }
     Scalings.push(...programText('loader_parameter_words', 'scaling').split(' '));
     FrameClock.ImagePeriod = window.Module._loader_image_nanoseconds() / 1e6;
-    FrameClock.MaxCatchUpImages = window.Module._loader_late_limit();
     Fit.viewport = (width, height, source, squarePixels, scaling) => {
       const [shownWidth, shownHeight, across, down] = [0, 1, 2, 3].map(part => window.Module._loader_fit_viewport(
           width, height, source.width, source.height, squarePixels ? 1 : 0, scaling, part));
