@@ -4,8 +4,9 @@
 # core it keeps it down to about 6,500, bench/dosbox_cycles.sh; 10,000
 # leaves room), the 4:3 of a VGA monitor (aspect correction: 640 x 480,
 # not 640 x 400) and no sound, so that DOSBox reads and writes nothing in
-# the home folder. The DOSBox window stays at the DOS prompt afterwards
-# (type exit to close it); with --exit it closes when the program ends.
+# the home folder. When the program ends, its closing text stays on the
+# screen under DOS's "Press any key to continue" and DOSBox closes at a key;
+# with --exit it closes as soon as the program ends.
 # Without a display, or when DOSBox cannot open its window, it fails with
 # one line.
 # Usage: run-in-dosbox.sh [--exit] LOADER.COM
@@ -14,9 +15,11 @@ fail() {
   echo "run-in-dosbox.sh: $*" >&2
   exit 1
 }
-close=
+# After the program: DOS's own pause, so that the closing text can be read,
+# then DOSBox ends (with --exit at once).
+after='pause'
 if [ "${1:-}" = --exit ]; then
-  close='exit'
+  after=''
   shift
 fi
 [ $# -eq 1 ] || fail "usage: run-in-dosbox.sh [--exit] LOADER.COM"
@@ -50,7 +53,8 @@ mididevice=none
 mount c "$drive"
 c:
 LOADER.COM
-$close
+$after
+exit
 CONF
 # The show is silent: no sound server is asked for (it would leave its
 # cookie in the home folder).

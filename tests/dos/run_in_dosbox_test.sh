@@ -37,6 +37,33 @@ refused() {  # refused NAME SAID [VARIABLE=VALUE...]
 refused "no display" "no display for DOSBox's window"
 refused "a display that cannot be opened" "DOSBox could not open its window" DISPLAY="$(free_display)"
 
+# What the runner asks of DOSBox, read from the configuration it gives a
+# stand-in dosbox: the show, then (unless --exit) DOS's pause, so that the
+# closing text stays until a key, and then the end of DOSBox, never its
+# prompt.
+mkdir "$work/stub"
+cat >"$work/stub/dosbox" <<'STUB'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+  [ "$1" = -conf ] && cp "$2" "$STUB_CONF"
+  shift
+done
+STUB
+chmod +x "$work/stub/dosbox"
+after_the_show() {  # after_the_show CONF: the autoexec's lines from the program on
+  sed -n '/^LOADER.COM$/,$p' "$1" | grep -v '^$' | tr '\n' ' '
+}
+for mode in "pause|" "exit|--exit"; do
+  IFS='|' read -r name flag <<<"$mode"
+  mkdir "$work/home-$name"
+  # shellcheck disable=SC2086 # no flag at all, or the one
+  env PATH="$work/stub:$PATH" STUB_CONF="$work/conf-$name" DISPLAY=:0 HOME="$work/home-$name" \
+    "$runner" $flag "$com" >/dev/null 2>&1 </dev/null
+  expected="LOADER.COM pause exit "
+  [ -n "$flag" ] && expected="LOADER.COM exit "
+  check "${flag:-make dos}: after the program, '$expected'" test "$(after_the_show "$work/conf-$name")" = "$expected"
+done
+
 # A whole run on a display of the test's own, closing when the program ends.
 start_x_server "$work" || exit 1
 display=$x_display
