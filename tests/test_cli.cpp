@@ -202,6 +202,8 @@ TEST(Cli, RefusesTwoOutputsNamingOneFile) {
       {{"--record", dir + "/f%d.png", "--trace", dir + "/f1200.png"}, "--trace", "--record"},
       {{"--record", dir + "/w%012d.png", "--shot", "7:" + dir + "/w000000000007.png"}, "--shot", "--record"},
       {{"--record", dir + "/link.gif", "--trace", dir + "/existing.gif"}, "--trace", "--record"},
+      // A GIF's or an MP4's % is a character of its one file's name.
+      {{"--record", dir + "/50%d.gif", "--save-replay", dir + "/50%d.gif"}, "--save-replay", "--record"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--headless", "--clock", Clock};
@@ -218,6 +220,19 @@ TEST(Cli, RefusesTwoOutputsNamingOneFile) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"existing.gif", "link.gif", "sub"}));
   EXPECT_EQ(ReadFile(dir + "/existing.gif"), "x");
+}
+
+// A name with %d is a PNG sequence's only when its ending makes it one:
+// an MP4's %d names one file, which another output's name is not.
+TEST(Cli, AnMp4WithAPercentInItsNameIsOneFileBesideOthers) {
+  std::string dir = TempDir();
+  auto run = RunLoader({"--headless", "--clock", Clock, "--record", dir + "/x%d.mp4", "--crf", "51",
+                        "--record-scale", "1", "--trace", dir + "/x1.mp4"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(FileExists(dir + "/x%d.mp4")) << run.err;
+  EXPECT_EQ(ReadFile(dir + "/x1.mp4"),
+            ReadFile(std::string(LOADER_SOURCE_DIR) + "/tests/golden/keyless.trace"))
+      << "the trace, whole";
 }
 
 TEST(Cli, AShotOfAnImageThatNeverComesIsAnError) {

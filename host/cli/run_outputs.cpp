@@ -43,8 +43,13 @@ bool NamesDiffer(const Options& options, std::string& error) {
   if (!options.saveReplayPath.empty())
     named.push_back({quoted("--save-replay", options.saveReplayPath), options.saveReplayPath, {}});
   if (!options.recordPath.empty()) {
-    named.push_back({quoted("--record", options.recordPath), options.recordPath,
-                     SequenceName::Parse(options.recordPath)});
+    // Many files only when the ending makes it a PNG sequence: a % in a
+    // GIF's or an MP4's name is a character of that one file's name.
+    std::string unused;
+    std::optional<RecordFormat> format = RecordFormatOf(options.recordPath, unused);
+    named.push_back(
+        {quoted("--record", options.recordPath), options.recordPath,
+         format == RecordFormat::PngSequence ? SequenceName::Parse(options.recordPath) : std::nullopt});
   }
   for (size_t i = 0; i < named.size(); ++i) {
     for (size_t j = i + 1; j < named.size(); ++j) {
