@@ -269,4 +269,22 @@ TEST_F(CtrlF12Recording, CtrlF12TwiceLeavesAPlayableMp4ByDefault) {
   avformat_close_input(&format);
 }
 
+// A signal while Ctrl+F12 records: nothing is left in the folder, neither
+// the partial recording nor the empty file that claimed its name.
+TEST_F(WindowPlayer, ASignalDuringACtrlF12RecordingLeavesNoFile) {
+  for (const char* format : {"gif", "mp4", "png"}) {
+    std::string dir = TempDir();
+    RunningLoader loader;
+    Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0",
+                                          "--screenshot-dir", dir, "--record-format", format});
+    ASSERT_NE(window, 0u) << loader.Err();
+    display.PressWithControl(window, XK_F12);
+    ASSERT_TRUE(loader.WaitForErr("recording to ", Patience)) << loader.Err();
+    ::kill(loader.pid, SIGTERM);
+    auto result = loader.Wait(ShowPatience);
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM) << format << ": " << result.err;
+    EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{}) << format;
+  }
+}
+
 }  // namespace

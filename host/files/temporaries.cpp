@@ -163,6 +163,19 @@ void RemoveTemporary(const std::string& name) {
   if (slot != nullptr) slot->state = Free;
 }
 
+bool RememberClaim(const std::string& path) {
+  SignalsHeld held;
+  Slot* slot = Claim(path, false);
+  if (slot == nullptr) return false;
+  slot->state = Held;
+  return true;
+}
+
+void ForgetClaim(const std::string& path) {
+  SignalsHeld held;
+  if (Slot* slot = Find(path)) slot->state = Free;
+}
+
 void RemovePartialFiles() {
   // The files first: a file being written may lie in a temporary folder.
   for (bool folders : {false, true}) {

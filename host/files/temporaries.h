@@ -25,6 +25,14 @@ bool KeepTemporary(const std::string& name, const std::string& target);
 // Removes a temporary file, or a temporary folder with the files in it.
 void RemoveTemporary(const std::string& name);
 
+// A name claimed by an empty file of our own, to be written under later (a
+// recording's): remembered as a temporary until it is forgotten, so that a
+// signal before then leaves no empty file under it. False when no slot is
+// free (the claim then stays, as before).
+bool RememberClaim(const std::string& path);
+// The claim holds what was written under it now: no longer removed.
+void ForgetClaim(const std::string& path);
+
 // Removes every temporary file and folder still there, for an end that
 // cannot unwind. Safe in a signal handler.
 void RemovePartialFiles();

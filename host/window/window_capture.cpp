@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/files/printable.h"
+#include "host/files/temporaries.h"
 #include "host/picture/screenshot.h"
 #include "host/picture/view_image.h"
 
@@ -68,6 +69,9 @@ void WindowCapture::ToggleRecording(bool playing) {
   std::optional<std::string> claimed = ClaimName(ScreenshotFolder(options_.screenshotDir), ScreenshotStem(),
                                                  sequence ? "-1.png" : ending, "a recording", error);
   if (!claimed) return Say(error);
+  // A signal from here on takes the empty claim away with the recording's
+  // partial files.
+  RememberClaim(*claimed);
   std::string path = sequence ? claimed->substr(0, claimed->size() - 6) + ending : *claimed;
   View view = window_.ShownView();
   RecordOptions record{path, options_.recordScale, view.squarePixels, options_.crf,

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "host/files/temporaries.h"
 #include "host/record/shots.h"
 
 namespace host {
@@ -14,7 +15,7 @@ WindowRecording::~WindowRecording() {
 bool WindowRecording::Start(const RecordOptions& options, const std::string& claimed, std::string& error) {
   std::unique_ptr<Recorder> recorder = MakeRecorder(options, error);
   if (recorder == nullptr || !recorder->Open(error)) {
-    ::unlink(claimed.c_str());
+    RemoveTemporary(claimed);
     return false;
   }
   std::lock_guard lock(mutex_);
@@ -50,9 +51,10 @@ std::optional<std::string> WindowRecording::Stop(const vpc::Machine& machine, bo
   if (!runOver) recorder->StopHere();
   if (!recorder->Finish(machine, 0, error)) {
     recorder.reset();
-    ::unlink(claimed_.c_str());
+    RemoveTemporary(claimed_);
     return std::nullopt;
   }
+  ForgetClaim(claimed_);
   return path_;
 }
 
@@ -79,7 +81,7 @@ void WindowRecording::OnImage(vpc::Machine& machine, uint32_t image) {
 void WindowRecording::Drop() {
   if (recorder_ == nullptr) return;
   recorder_.reset();
-  ::unlink(claimed_.c_str());
+  RemoveTemporary(claimed_);
 }
 
 }  // namespace host
