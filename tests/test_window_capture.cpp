@@ -7,6 +7,7 @@ extern "C" {
 #include <png.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/record/record_support.h"
 #include "tests/window/window_support.h"
@@ -20,6 +21,7 @@ using testing_support::GifFrame;
 using testing_support::HeadlessShot;
 using testing_support::HeldImages;
 using testing_support::Patience;
+using testing_support::ReadFile;
 using testing_support::ReadGif;
 using testing_support::ReadTrace;
 using testing_support::RecordingHolds;
@@ -285,6 +287,43 @@ TEST_F(WindowPlayer, ASignalDuringACtrlF12RecordingLeavesNoFile) {
     EXPECT_EQ(result.exitCode, 128 + SIGTERM) << format << ": " << result.err;
     EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{}) << format;
   }
+}
+
+// Screenshots and a PNG-sequence recording of the same second share their
+// names' stem: the recording's frames are named as no screenshot is, so
+// that none is written over, however many come in that second.
+TEST_F(WindowPlayer, APngSequenceRecordingNeverWritesOverScreenshots) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  Window window = StartShowing(loader, {"--clock", Clock, "--scale", "1", "--linger", "0", "--screenshot-dir",
+                                        dir, "--record-format", "png"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  // Paused, so that the frames come only with the steps below.
+  display.PressKey(window, XK_Pause);
+  ASSERT_NE(testing_support::PausedAt(loader, 0), 0u) << loader.Err();
+  display.PressWithControl(window, XK_F12);
+  ASSERT_TRUE(loader.WaitForErr("recording to ", Patience)) << loader.Err();
+  std::map<std::string, std::string> shots;  // path, its bytes as saved
+  const std::string saved = "loader: screenshot saved as ";
+  for (int i = 0; i < 3; ++i) {
+    size_t offset = loader.Err().size();
+    display.PressKey(window, XK_F12);
+    size_t at = testing_support::WaitForErrAfter(loader, offset, saved);
+    ASSERT_NE(at, std::string::npos) << loader.Err();
+    std::string err = loader.Err();
+    std::string path = err.substr(at + saved.size(), err.find('\n', at) - at - saved.size());
+    shots[path] = ReadFile(path);
+  }
+  for (int step = 0; step < 3; ++step) {
+    size_t offset = loader.Err().size();
+    display.PressKey(window, XK_Right);
+    ASSERT_NE(testing_support::PausedAt(loader, offset), 0u) << loader.Err();
+  }
+  display.PressWithControl(window, XK_F12);
+  ASSERT_TRUE(loader.WaitForErr("recording saved as ", Patience)) << loader.Err();
+  for (const auto& [path, bytes] : shots) EXPECT_EQ(ReadFile(path), bytes) << path << " was written over";
+  display.Close(window);
+  EXPECT_EQ(loader.Wait(ShowPatience).exitCode, 255);
 }
 
 }  // namespace

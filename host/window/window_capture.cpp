@@ -12,10 +12,14 @@ namespace host {
 namespace {
 
 // The ending of a recording's name in the screenshot folder, by the format.
+// A sequence's frames are "-frame-N.png", which no screenshot's name ends
+// in ("-N.png" is a later screenshot's of the same second): only the first
+// frame's name is claimed, and the others must be no one else's.
+constexpr char FirstFrame[] = "-frame-1.png";
 const char* Ending(RecordFormat format) {
   switch (format) {
     case RecordFormat::Gif: return ".gif";
-    case RecordFormat::PngSequence: return "-%d.png";
+    case RecordFormat::PngSequence: return "-frame-%d.png";
     case RecordFormat::Mp4: break;
   }
   return ".mp4";
@@ -67,12 +71,13 @@ void WindowCapture::ToggleRecording(bool playing) {
   std::string ending = Ending(options_.windowRecordFormat);
   bool sequence = options_.windowRecordFormat == RecordFormat::PngSequence;
   std::optional<std::string> claimed = ClaimName(ScreenshotFolder(options_.screenshotDir), ScreenshotStem(),
-                                                 sequence ? "-1.png" : ending, "a recording", error);
+                                                 sequence ? FirstFrame : ending, "a recording", error);
   if (!claimed) return Say(error);
   // A signal from here on takes the empty claim away with the recording's
   // partial files.
   RememberClaim(*claimed);
-  std::string path = sequence ? claimed->substr(0, claimed->size() - 6) + ending : *claimed;
+  std::string path =
+      sequence ? claimed->substr(0, claimed->size() - (sizeof FirstFrame - 1)) + ending : *claimed;
   View view = window_.ShownView();
   RecordOptions record{path, options_.recordScale, view.squarePixels, options_.crf,
                        options_.recordLook && view.look == Look::Crt};
