@@ -54,9 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::RequireOneLine(error);
     return 0;
   }
+  // The ending names the format first: a GIF's or an MP4's % is a
+  // character of its one file's name; any other name is a PNG sequence's,
+  // with one %d.
+  if (*format != host::RecordFormat::PngSequence) return 0;
   std::optional<host::SequenceName> sequence = host::SequenceName::Parse(options.recordPath);
-  fuzz::Require(sequence.has_value() == (*format == host::RecordFormat::PngSequence),
-                "a PNG sequence is the name with one %d", options.recordPath);
-  if (sequence) CheckSequence(*sequence, options.shots);
+  fuzz::Require(sequence.has_value(), "a PNG sequence is the name with one %d", options.recordPath);
+  CheckSequence(*sequence, options.shots);
   return 0;
 }
