@@ -27,8 +27,6 @@ class Notices {
   void Pass(const std::string& text, Clock::time_point now);
   // A standing notice, or none with an empty text.
   void Stand(Standing place, const std::string& text);
-  // The passing notice is taken back at once (its cause is gone).
-  void ClearPassing() { passing_.clear(); }
 
   std::vector<std::string> Lines(Clock::time_point now) const;
   std::string First(Clock::time_point now) const;

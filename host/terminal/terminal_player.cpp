@@ -44,7 +44,7 @@ class PacedTerminal : public vpc::MachineObserver {
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
     // The image a move went to comes at once; the show goes on from it.
-    if (!pacer_.Landed(image, Clock::now()) && !paused_) TakeKeys(machine);
+    if (!pacer_.Landed(image, Clock::now()) && !controls_.Paused()) TakeKeys(machine);
     std::this_thread::sleep_until(pacer_.Due(image));
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
@@ -52,7 +52,7 @@ class PacedTerminal : public vpc::MachineObserver {
     pacer_.Shown(image, now);
     // An image that comes later than its period is left out: the terminal
     // gets the newest one, and the show does not wait for it.
-    if (late && image != hold_ && !paused_) {
+    if (late && image != hold_ && !controls_.Paused()) {
       ++dropped_;
       return;
     }
@@ -63,7 +63,7 @@ class PacedTerminal : public vpc::MachineObserver {
       machine.SwitchOff();
       return;
     }
-    if (paused_) WaitWhilePaused(machine, image);
+    if (controls_.Paused()) WaitWhilePaused(machine, image);
   }
 
   void OnKeyWait(vpc::Machine& machine) override {
@@ -101,7 +101,7 @@ class PacedTerminal : public vpc::MachineObserver {
         return;
       }
       if (machine.SwitchedOff()) return;
-      if (!paused_) {
+      if (!controls_.Paused()) {
         // A pending break is still the program's: its line comes back.
         screen_.SetStatus(breakStatus_);
         pacer_.GoOnFrom(image, Clock::now());
@@ -134,7 +134,7 @@ class PacedTerminal : public vpc::MachineObserver {
     switch (reaction.kind) {
       case K::GiveKey: session_.GiveKey(reaction.word); break;  // a full buffer drops it
       case K::Move: moves_.push_back(reaction.move); break;
-      case K::TogglePause: paused_ = controls_.Paused(); break;
+      case K::TogglePause: break;  // the controls keep the pause
       case K::RequestBreak: machine.RequestBreak(); break;
       case K::SwitchOff:
         endedByBreak_ = true;  // the terminal's only way to end a run at once
@@ -161,7 +161,6 @@ class PacedTerminal : public vpc::MachineObserver {
   std::string breakStatus_;  // the status line of a pending break; empty: none
   PlayerControls controls_{"Ctrl+C"};
   bool endedByBreak_ = false;
-  bool paused_ = false;          // as the controls have it
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };
 

@@ -72,7 +72,12 @@ void WindowEvents::CarryOut(const Reaction& reaction, const SDL_Keysym* key) {
       break;
   }
   if (!reaction.notice.empty()) {
-    window_.StandNotice(Notices::Standing::Break, reaction.notice);
+    // An urgent notice stands before every other until the run is over.
+    if (reaction.urgent) {
+      window_.StandNotice(Notices::Standing::Break, reaction.notice);
+    } else {
+      window_.PassNotice(reaction.notice);
+    }
     redraw_ = true;
   }
 }
