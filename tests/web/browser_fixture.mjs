@@ -25,14 +25,16 @@ export function scratchFolder() {
   return {path, remove: () => rmSync(path, {recursive: true, force: true})};
 }
 
-// Serves a folder; the address ends in a slash.
-export async function serve(folder) {
-  const server = spawn(process.execPath, [serveScript, folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+// Serves a folder; the address ends in a slash. asUser: a command that runs
+// the server as another user (setpriv ...), or none.
+export async function serve(folder, asUser = []) {
+  const [command, ...args] = [...asUser, process.execPath, serveScript, folder, '0'];
+  const server = spawn(command, args, {stdio: ['ignore', 'pipe', 'inherit']});
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', data => resolve(data.toString().trim()));
     server.once('exit', code => reject(new Error(`the server stopped with ${code}`)));
   });
-  return {address, stop: () => server.kill()};
+  return {address, stop: () => server.kill(), running: () => server.exitCode === null && server.signalCode === null};
 }
 
 export function launchBrowser() {
