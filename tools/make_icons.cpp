@@ -1,6 +1,9 @@
-// make_icons LOGO.png PATTERN SIZE...: square icons of the given sizes from
-// the logo picture, one PNG file each, named by PATTERN with every %d made
-// the size (web/icons/icon-%d.png, hicolor/%dx%d/apps/loader.png).
+// make_icons [--maskable] LOGO.png PATTERN SIZE...: square icons of the
+// given sizes from the logo picture, one PNG file each, named by PATTERN with
+// every %d made the size (web/icons/icon-%d.png,
+// hicolor/%dx%d/apps/loader.png). A maskable icon (a web page's, which a
+// phone cuts to its own shape) keeps the letters inside the circle of 80%
+// of its size that every such shape leaves whole.
 //
 // An icon is the logo's large letters (its first band of rows that hold any
 // pixel) as the monitor shows them, each pixel 1.2 times as tall as wide,
@@ -23,6 +26,7 @@ namespace {
 
 constexpr double PixelAspect = 1.2;  // 320 x 200 shown at 4:3
 constexpr double Margin = 1.0 / 16;  // of the icon's size, on each side
+constexpr double SafeCircle = 0.8;   // a maskable icon's, as a share of its size
 constexpr int LargestSize = 4096;
 
 struct Image {
@@ -89,11 +93,12 @@ double Overlap(double a0, double a1, double b0, double b1) {
   return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
 }
 
-Image DrawIcon(const Image& logo, const Box& letters, int size) {
+Image DrawIcon(const Image& logo, const Box& letters, int size, bool maskable) {
   Image icon{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 3, 0)};
   double room = size * (1 - 2 * Margin);
   // Icon pixels per logo pixel, across; down it is PixelAspect times that.
   double scale = std::min(room / letters.width, room / (letters.height * PixelAspect));
+  if (maskable) scale = size * SafeCircle / std::hypot(letters.width, letters.height * PixelAspect);
   double left = (size - letters.width * scale) / 2;
   double top = (size - letters.height * scale * PixelAspect) / 2;
   for (int y = 0; y < size; ++y) {
@@ -155,8 +160,12 @@ bool ParseSize(const char* text, int& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) --argc, ++argv;
   if (argc < 4) {
-    std::fprintf(stderr, "usage: make_icons LOGO.png PATTERN SIZE... (every %%d in PATTERN is the size)\n");
+    std::fprintf(
+        stderr,
+        "usage: make_icons [--maskable] LOGO.png PATTERN SIZE... (every %%d in PATTERN is the size)\n");
     return 2;
   }
   std::vector<int> sizes;
@@ -185,7 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int size : sizes) {
-    if (!WriteIcon(NameFor(pattern, size), DrawIcon(logo, letters, size), error)) {
+    if (!WriteIcon(NameFor(pattern, size), DrawIcon(logo, letters, size, maskable), error)) {
       std::fprintf(stderr, "make_icons: %s\n", error.c_str());
       return 1;
     }

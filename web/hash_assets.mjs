@@ -7,9 +7,16 @@
 // files before it become their hashed names, so a file that refers to
 // another comes after it. The service worker's `Version` and `Files` lines
 // are filled in with the deployment's hash and the folder's files.
+//
+// Beside each file but the pictures (PNG, compressed already) go its brotli
+// and gzip forms, NAME.br and NAME.gz, for a server that sends a file
+// precompressed (web/serve.mjs does, as nginx's gzip_static and brotli_static
+// do); the service worker keeps only the plain files, as the browser hands
+// it the decoded ones.
 import {createHash} from 'node:crypto';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {basename, extname, join} from 'node:path';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 const TextTypes = new Set(['.html', '.js', '.css', '.webmanifest', '.json']);
 
@@ -31,6 +38,20 @@ function parse(args) {
   if (!options.out || options.files.length === 0) usage('no output folder or no files');
   if (options.serviceWorker !== null) options.keep.add(options.serviceWorker);
   return options;
+}
+
+const Compressed = new Set(['.png']);
+
+// The file, and its precompressed forms; gzip's header holds no time, so
+// that one source gives the same bytes at every build.
+function writeWithCompressed(path, bytes) {
+  writeFileSync(path, bytes);
+  if (Compressed.has(extname(path))) return;
+  const mode = TextTypes.has(extname(path)) ? constants.BROTLI_MODE_TEXT : constants.BROTLI_MODE_GENERIC;
+  writeFileSync(path + '.br', brotliCompressSync(bytes, {params: {
+    [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY, [constants.BROTLI_PARAM_MODE]: mode,
+    [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length}}));
+  writeFileSync(path + '.gz', gzipSync(bytes, {level: 9}));
 }
 
 const hashOf = bytes => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
@@ -62,7 +83,7 @@ for (const path of options.files) {
   const output = options.keep.has(name) ? name : `${stem}.${hashOf(bytes)}${extension}`;
   renamed.set(name, output);
   written.push(output);
-  writeFileSync(join(options.out, output), bytes);
+  writeWithCompressed(join(options.out, output), bytes);
 }
 
 if (options.serviceWorker !== null) {
@@ -76,5 +97,5 @@ if (options.serviceWorker !== null) {
   if (!text.includes(version) || !text.includes(JSON.stringify(files))) {
     usage(`${options.serviceWorker} has no 'const Version = ...;' or 'const Files = ...;' line`);
   }
-  writeFileSync(join(options.out, options.serviceWorker), text);
+  writeWithCompressed(join(options.out, options.serviceWorker), Buffer.from(text));
 }

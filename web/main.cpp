@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "host/cli/machine_setup.h"
+#include "host/cli/options.h"
 #include "host/cli/page_address.h"
+#include "host/session/key_script.h"
 #include "host/session/session.h"
 #include "web/browser.h"
 #include "web/web_player.h"
@@ -31,6 +33,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* loader_parameter_words(const char* n
   words.clear();
   for (const std::string& word : host::PageParameterWords(name)) words += (words.empty() ? "" : " ") + word;
   return words.c_str();
+}
+
+// The key names an address may give, each with its word as a key script
+// writes it ("esc:0x011b enter:0x1c0d ..."), for the shared address to name
+// its keys by.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* loader_key_names() {
+  static std::string names;
+  names.clear();
+  for (const host::KeyName& named : host::KeyNames()) {
+    names += (names.empty() ? "" : " ") + std::string(named.name) + ":" + host::KeyText({0, named.word});
+  }
+  return names.c_str();
 }
 
 namespace {

@@ -25,14 +25,16 @@ export function scratchFolder() {
   return {path, remove: () => rmSync(path, {recursive: true, force: true})};
 }
 
-// Serves a folder; the address ends in a slash.
-export async function serve(folder) {
-  const server = spawn(process.execPath, [serveScript, folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+// Serves a folder; the address ends in a slash. asUser: a command that runs
+// the server as another user (setpriv ...), or none.
+export async function serve(folder, asUser = []) {
+  const [command, ...args] = [...asUser, process.execPath, serveScript, folder, '0'];
+  const server = spawn(command, args, {stdio: ['ignore', 'pipe', 'inherit']});
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', data => resolve(data.toString().trim()));
     server.once('exit', code => reject(new Error(`the server stopped with ${code}`)));
   });
-  return {address, stop: () => server.kill()};
+  return {address, stop: () => server.kill(), running: () => server.exitCode === null && server.signalCode === null};
 }
 
 export function launchBrowser() {
@@ -66,14 +68,28 @@ export function waitForState(page, predicate, arg, timeout = 60000) {
 }
 
 // Waits until the page has stopped on an error before playing anything,
-// and checks that it says so in one line that names the cause.
+// and checks that it says so over the screen, legibly, in one line that
+// names the cause, with what to do. The notice, as {title, line, help,
+// action}: action is the button's label, or null.
 export async function expectStoppedSaying(page, says) {
   await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
-  const line = await page.textContent('#status');
-  assert.match(line, /^loader: /);
-  assert.match(line, says);
-  assert.equal(line.includes('\n'), false);
+  const notice = await page.evaluate(() => {
+    const text = id => document.getElementById(id).textContent;
+    const action = document.getElementById('notice-action');
+    const line = document.getElementById('notice-line');
+    return {shown: document.getElementById('notice').checkVisibility(), title: text('notice-title'),
+            line: text('notice-line'), help: text('notice-help'), action: action.hidden ? null : action.textContent,
+            fontSize: parseFloat(getComputedStyle(line).fontSize), color: getComputedStyle(line).color};
+  });
+  assert.equal(notice.shown, true, 'the notice is on the screen');
+  assert.match(notice.line, /^loader: /);
+  assert.match(notice.line, says);
+  assert.equal(notice.line.includes('\n'), false);
+  assert.equal(await page.evaluate(() => window.loaderState.error), notice.line);
+  assert.ok(notice.title.length > 0 && notice.help.length > 0, JSON.stringify(notice));
+  assert.ok(notice.fontSize >= 15, `the line at ${notice.fontSize} px`);
   assert.equal(await page.evaluate(() => window.loaderState.image), 0);
+  return notice;
 }
 
 // Polls a check that needs more than one look into the page (a promise

@@ -60,11 +60,11 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
 
   test('every button is at least 44 x 44 pixels, for a finger', () =>
     fixture.onPage('?memory=0', ended, async page => {
-      const boxes = await page.$$eval('button', buttons => buttons.filter(b => !b.hidden).map(b => {
+      const boxes = await page.$$eval('button', buttons => buttons.filter(b => !b.hidden && b.checkVisibility()).map(b => {
         const box = b.getBoundingClientRect();
         return {id: b.id, width: box.width, height: box.height};
       }));
-      assert.deepEqual(boxes.map(box => box.id), ['again', 'fullscreen', 'share']);
+      assert.deepEqual(boxes.map(box => box.id), ['again', 'share', 'fullscreen']);
       for (const box of boxes) {
         assert.ok(box.width >= 44 && box.height >= 44, `${box.id}: ${box.width} x ${box.height}`);
       }
@@ -80,7 +80,8 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
       });
       // The page gives the screen the keys from the start, without a ring.
       assert.deepEqual(await ring(), {focused: true, visible: false, border: 'none 0px'});
-      await page.focus('#fullscreen');
+      // The timeline is the first control after the screen.
+      await page.focus('#timeline-range');
       await page.keyboard.press('Shift+Tab');
       assert.deepEqual(await ring(), {focused: true, visible: true, border: 'solid 3px'});
     }));

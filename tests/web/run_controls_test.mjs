@@ -143,10 +143,14 @@ describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
 
       await page.click('#share');
       await waitForState(page, () => /clipboard/.test(document.getElementById('status').textContent));
-      const shared = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+      const text = await page.evaluate(() => navigator.clipboard.readText());
+      const shared = new URL(text);
       assert.equal(shared.searchParams.get('clock'), Clock);
-      assert.equal(shared.searchParams.get('keys'), `${keys[0].image}:0x011b`);
+      assert.equal(shared.searchParams.get('keys'), `${keys[0].image}:esc`, 'the key by its name');
       assert.equal(shared.searchParams.get('hold'), String(held));
+      // It reads as it is written: the page's parameters first (debug as it was given), no mark escaped.
+      assert.equal(text.slice(text.indexOf('?')),
+                   `?clock=${Clock}&debug&keys=${keys[0].image}:esc&hold=${held}`);
 
       const second = await fixture.open(shared.search);
       try {

@@ -152,8 +152,9 @@ describe('the web page', {concurrency: true}, () => {
       const line = host.stderr.toString().trim().replace(/^loader: bad --/, 'loader: bad ');
       const {page, problems, close} = await open(query);
       try {
-        await expectStoppedSaying(page, /./);
-        assert.equal(await page.textContent('#status'), line);
+        const notice = await expectStoppedSaying(page, /./);
+        assert.equal(notice.line, line);
+        assert.equal(notice.action, 'Play the default show');
         assert.deepEqual(problems, []);
       } finally {
         await close();

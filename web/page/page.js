@@ -17,6 +17,11 @@
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const closingText = document.getElementById('closing-text');
+  const notice = {
+    box: document.getElementById('notice'), title: document.getElementById('notice-title'),
+    line: document.getElementById('notice-line'), help: document.getElementById('notice-help'),
+    action: document.getElementById('notice-action'),
+  };
 
   const display = new ScreenCanvas(screen, document.getElementById('display'));
   // The view is the page's own: its scaling from the address, and 4:3 or
@@ -51,13 +56,37 @@
     return window.Module.ccall(entry, 'string', strings.map(() => 'string'), strings);
   }
 
+  // The first bad parameter: {name, line}, or null.
   function addressError() {
     for (const name of new Set(address.keys())) {
       const line = programText('loader_check_parameter', name, address.get(name));
-      if (line !== '') return line;
+      if (line !== '') return {name, line};
     }
-    return '';
+    return null;
   }
+
+  // What the page has to say before the show, over the screen: a title, the
+  // program's line (if any), what to do, and a button that does it.
+  function showNotice({title, line = '', help, action = null}) {
+    notice.title.textContent = title;
+    notice.line.textContent = line;
+    notice.help.textContent = help;
+    notice.action.hidden = action === null;
+    notice.box.hidden = false;
+    if (action !== null) {
+      notice.action.textContent = action.label;
+      notice.action.onclick = action.run;
+      notice.action.focus();
+    }
+  }
+
+  function hideNotice() {
+    notice.box.hidden = true;
+    notice.action.onclick = null;
+  }
+
+  // The page's own address without its parameters plays the default show.
+  const playDefault = {label: 'Play the default show', run: () => location.assign(location.pathname)};
 
   // A view key's change, said in the status line for a moment; what stood
   // there before comes back unless something else was said since.
@@ -101,9 +130,35 @@
     }
   }
 
-  function fail(line) {
+  // The page stops on an error, saying over the screen what it was and what
+  // can be done: kind 'address' (a bad parameter, whose name is given when
+  // the page found it), 'file' (the page opened as a file), 'load' (its
+  // files did not come, or did not start) or 'run' (the player stopped).
+  // The line is the program's, or the page's own in its form, one line
+  // whatever it quotes.
+  function fail(line, kind, parameter = '') {
+    line = printable(line);
     Object.assign(state, {phase: 'error', error: line});
-    status.textContent = line;
+    status.textContent = '';
+    if (kind === 'address') {
+      showNotice({title: 'This address cannot be played', line,
+                  help: (parameter !== '' ? `Its ${parameter}= parameter is one the player cannot take. ` :
+                                            'One of its parameters is one the player cannot take. ') +
+                        'Correct the address, or play the show as it comes.',
+                  action: playDefault});
+    } else if (kind === 'file') {
+      showNotice({title: 'The page plays only from a web server', line,
+                  help: 'Opened as a file, the browser does not let it load its program. Serve its folder ' +
+                        '(make serve in the source folder) and open the address that the server prints.'});
+    } else if (kind === 'load') {
+      showNotice({title: 'The show could not be loaded', line,
+                  help: 'Its files did not come as they should. Try again; if it fails again, the server ' +
+                        'holds another deployment or none.',
+                  action: {label: 'Try again', run: () => location.reload()}});
+    } else {
+      showNotice({title: 'The show stopped', line, help: 'Play it again from the start.',
+                  action: {label: 'Play again', run: () => location.reload()}});
+    }
     showControlsAWhile();
   }
 
@@ -142,11 +197,13 @@
       state.paused = controls.paused;
       return;
     }
-    // The timeline's own keys move it; paused, Tab and the buttons' keys are
-    // the page's, as no key reaches the show.
-    if (event.target === controls.range) return;
-    if (controls.paused && (event.code === 'Tab' || event.target instanceof HTMLButtonElement)) return;
+    // The show takes the keys while the screen has the focus, and only then:
+    // elsewhere they are the page's (a button takes Space and Enter, the
+    // timeline its arrows); Tab and Shift+Tab always move the focus.
+    // Ctrl+Break, like the pause, breaks from anywhere on the page.
     const isBreak = event.ctrlKey && (event.code === 'KeyC' || event.code === 'Pause');
+    if (event.target !== screen && !(isBreak && event.code === 'Pause')) return;
+    if (event.code === 'Tab') return;
     if (event.ctrlKey && !isBreak) return;  // the browser's shortcuts
     event.preventDefault();
     queueKey(event.code, event.shiftKey, event.ctrlKey, event.altKey);
@@ -267,7 +324,8 @@
       againButton.hidden = false;
       showControlsAWhile();
     },
-    reportError: fail,
+    // Before the show has begun, the program refuses its address.
+    reportError: line => fail(line, state.phase === 'loading' || state.phase === 'waiting' ? 'address' : 'run'),
     takePlayAgain() {
       const asked = playAgain;
       playAgain = false;
@@ -279,15 +337,34 @@
   // Keys reach the show from the start; the ring waits for the keyboard.
   screen.focus({focusVisible: false});
 
-  // Once the program is loaded: a bad parameter is the page's one line and
-  // nothing plays; else the page takes its view and the program starts.
+  // Asked for reduced motion, the show waits for a press: it is fast and
+  // full of moving, flashing pixels.
+  const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+
+  function waitForPress(play) {
+    state.phase = 'waiting';
+    status.textContent = '';
+    showNotice({title: 'The show waits for you',
+                help: 'Your device asks for reduced motion, and this show is fast, with scrolling, flashing ' +
+                      'and fading pixels all over the screen: it starts when you ask for it.',
+                action: {label: 'Play the show', run: () => {
+                  hideNotice();
+                  screen.focus({focusVisible: false});
+                  play();
+                }}});
+  }
+
+  // Once the program is loaded: a bad parameter is said on the page and
+  // nothing plays; else the page takes its view and the program starts (at
+  // a press, when reduced motion is asked for).
   function start() {
     const error = addressError();
-    if (error !== '') {
-      fail(error);
+    if (error !== null) {
+      fail(error.line, 'address', error.name);
       return;
     }
     Scalings.push(...programText('loader_parameter_words', 'scaling').split(' '));
+    SharedAddress.setKeyNames(programText('loader_key_names'));
     FrameClock.ImagePeriod = window.Module._loader_image_nanoseconds() / 1e6;
     Fit.viewport = (width, height, source, squarePixels, scaling) => {
       const [shownWidth, shownHeight, across, down] = [0, 1, 2, 3].map(part => window.Module._loader_fit_viewport(
@@ -296,7 +373,12 @@
     };
     display.setScaling(scaling);
     if (look === 'crt') setLook(true);
-    window.Module.callMain(programArguments());
+    const play = () => window.Module.callMain(programArguments());
+    if (reducedMotion.matches) {
+      waitForPress(play);
+    } else {
+      play();
+    }
   }
 
   window.Module = {
@@ -304,9 +386,10 @@
     onRuntimeInitialized: start,
     print: line => console.log(line),
     printErr: line => console.warn(line),
-    onAbort: what => fail('loader: the player stopped: ' + what),
+    onAbort: what => fail('loader: the player stopped: ' + what, state.phase === 'loading' ? 'load' : 'run'),
   };
-  loadProgram(window.Module).catch(error => fail('loader: ' + error.message));
+  loadProgram(window.Module).catch(error => fail('loader: ' + error.message,
+                                                 location.protocol === 'file:' ? 'file' : 'load'));
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     // Plays offline from then on; a page without it still plays.

@@ -4,6 +4,27 @@
 // what failed, instead of a page that stays on "Loading…".
 'use strict';
 
+// A text as one line, as the program's messages quote a value
+// (host/files/printable.h): a control character as an escape (\n, \t, \r,
+// \x1b), the C1 controls and a lone surrogate as their bytes, so that a line
+// that quotes what the browser said stays one line of text.
+function printable(text) {
+  let out = '';
+  for (const character of String(text)) {
+    const code = character.codePointAt(0);
+    if (code === 0x0a) out += '\\n';
+    else if (code === 0x09) out += '\\t';
+    else if (code === 0x0d) out += '\\r';
+    else if (code < 0x20 || code === 0x7f) out += '\\x' + code.toString(16).padStart(2, '0');
+    else if (code >= 0x80 && code <= 0x9f) out += '\\xc2\\x' + code.toString(16);
+    else if (code >= 0xd800 && code <= 0xdfff) {
+      out += [0xe0 | code >> 12, 0x80 | (code >> 6 & 0x3f), 0x80 | (code & 0x3f)]
+                 .map(byte => '\\x' + byte.toString(16)).join('');
+    } else out += character;
+  }
+  return out;
+}
+
 // The name of a file of the page, as the address shows it.
 function fileName(url) {
   return new URL(url, location.href).pathname.split('/').pop();

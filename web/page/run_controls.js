@@ -123,7 +123,7 @@ class RunControls {
     } else {
       url.searchParams.delete('hold');
     }
-    return url.href;
+    return SharedAddress.readable(url);
   }
 
   async share() {
