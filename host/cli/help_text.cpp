@@ -74,9 +74,11 @@ std::string WindowOnlyRule() {
 }
 
 std::string KeyWords() {
-  std::string names;
-  for (const KeyName& named : KeyNames()) names += (names.empty() ? "" : ", ") + std::string(named.name);
-  return Wrapped("", "KEY is a BIOS key word 0xSSCC, one of " + names + ", or break (a Ctrl-Break).", 0);
+  return Wrapped(
+      "",
+      "KEY is a key's name, " + KeyNamesText() +
+          ", with shift+, ctrl+ or alt+ before it; a BIOS key word 0xSSCC; or break (a Ctrl-Break).",
+      0);
 }
 
 }  // namespace
