@@ -85,7 +85,7 @@ std::string KeyWords() {
 
 std::string UsageText() {
   std::string text =
-      "Usage: loader [OPTION]...\n"
+      "Usage: loader [OPTION]... [REPLAY]\n"
       "Plays the intro on a virtual PC: in a window, in the terminal, or headless.\n";
   for (const Heading& heading : Headings) {
     text += std::string("\n") + heading.title + ":\n";

@@ -103,8 +103,8 @@ std::string WhatWasNotBuilt(const host::Options& options) {
     std::string ignored;
     if (host::RecordFormatOf(options.recordPath, ignored) == host::RecordFormat::Mp4) {
       return "--record " + host::Quoted(options.recordPath) +
-             " needs the MP4 recorder, and this loader was built without it; a GIF (NAME.gif) or a PNG "
-             "sequence (NAME%d.png) it can record";
+             " needs the MP4 recorder, and this loader was built without it; it records a GIF (NAME.gif) "
+             "or a PNG sequence (NAME%d.png)";
     }
   }
   return "";
