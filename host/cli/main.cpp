@@ -110,6 +110,14 @@ std::string WhatWasNotBuilt(const host::Options& options) {
   return "";
 }
 
+// Whether the arguments (or defaults) give the option, alone or with =.
+bool GivesOption(const std::vector<std::string>& arguments, const std::string& name) {
+  for (const std::string& argument : arguments) {
+    if (argument == name || argument.rfind(name + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
 int Play(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParseResult parsed = host::ParseOptions(arguments);
@@ -133,6 +141,15 @@ int Play(int argc, char** argv) {
   }
   host::Options& options = parsed.options;
   if (std::string missing = WhatWasNotBuilt(options); !missing.empty()) return Fail(missing, BadUsage);
+  // Without the MP4 recorder, Ctrl+F12 records a GIF unless told otherwise,
+  // and an MP4 asked for is refused as --record's is.
+  if (!host::Mp4RecorderBuilt() && options.windowRecordFormat == host::RecordFormat::Mp4) {
+    if (GivesOption(arguments, "--record-format") || GivesOption(*defaults, "--record-format")) {
+      return Fail("--record-format mp4 needs the MP4 recorder, and this loader was built without it",
+                  BadUsage);
+    }
+    options.windowRecordFormat = host::RecordFormat::Gif;
+  }
   if (std::string lacks = host::WhatTheTerminalLacks(); options.terminal && !lacks.empty()) {
     return Fail("--terminal needs " + lacks, BadUsage);
   }

@@ -56,6 +56,18 @@ for case in "WINDOW|loader-mp4 loader-terminal" "TERMINAL|loader-mp4 loader-wind
     bash -c '[[ " $1 " == *" LOADER_WITH_$2=0 "* && $(wc -w <<<"$1") -eq 3 ]]' - "$(built_with "$work/no-$part")" "$part"
 done
 
+# Without the MP4 recorder alone: the window's Ctrl+F12 cannot be told to
+# record an MP4 (and records a GIF by default).
+if cmake --build "$work/no-MP4" -j "$jobs" --target loader >"$work/no-MP4-build.log" 2>&1; then
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$work/no-MP4/loader" --record-format mp4 \
+    >"$work/out" 2>"$work/err" </dev/null
+  code=$?
+  check "LOADER_MP4=OFF: --record-format mp4 is refused in one line (exit $code): $(head -1 "$work/err")" \
+    bash -c '[[ $1 -eq 2 && $(wc -l <"$2") -eq 1 ]] && grep -q "needs the MP4 recorder" "$2"' - "$code" "$work/err"
+else
+  check "LOADER_MP4=OFF: the command builds" false
+fi
+
 # With none of them: built and run.
 build=$work/none
 configure "$build" -DLOADER_WINDOW=OFF -DLOADER_TERMINAL=OFF -DLOADER_MP4=OFF &&
