@@ -16,6 +16,8 @@ source=$3
 root=$(mktemp -d /tmp/loader-deb-XXXXXX)
 trap 'rm -rf "$root"' EXIT
 source "$(dirname "$0")/checks.sh"
+# The runs read no defaults of the user's (none is in this folder).
+export XDG_CONFIG_HOME=$root/config
 
 contents() { dpkg --contents "$1" | awk '{print $NF}'; }
 lacking() {  # lacking DEB FILE...: the files that the package does not hold
