@@ -1,7 +1,8 @@
 # make run      builds the show and plays it
 # make test     builds and runs every test, then again with the sanitizers
-# make package  builds the Debian package build/release/loader_VERSION_ARCH.deb
-# make install  installs under PREFIX (/usr/local)
+# make package  builds the Debian packages build/release/loader_VERSION_ARCH.deb
+#               and loader-mp4_VERSION_ARCH.deb (the MP4 recorder)
+# make install  installs under PREFIX (/usr/local); make uninstall removes it
 # make web      builds the web page into web/dist; make serve serves it here
 # make fuzz     runs each fuzz target for FUZZ_SECONDS (its finds in build/fuzz-found)
 JOBS ?= $(shell nproc)
@@ -15,7 +16,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 CONFIGURE_PROGRAM = cmake --preset release -DBUILD_TESTING=OFF
 CONFIGURE_TESTS = cmake --preset release -DBUILD_TESTING=ON
 
-.PHONY: run test build bench clean logo dos web web-build serve fuzz package package-build install
+.PHONY: run test build bench clean logo dos web web-build serve fuzz package package-build install uninstall
 
 build:
 	@tools/install-deps.sh run
@@ -32,28 +33,36 @@ test:
 	$(MAKE) --no-print-directory web-build
 	ctest --preset release -j $(JOBS)
 	$(MAKE) --no-print-directory package-build
-	tests/package/deb_test.sh build/release/loader_*.deb .
+	tests/package/deb_test.sh build/release/loader_*.deb build/release/loader-mp4_*.deb .
 	JOBS=$(JOBS) tests/build/reproducible_build.sh . build/reproducible
 	JOBS=$(JOBS) tests/build/clang_build.sh . build/clang
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# The Debian package: CPack's, its dependencies from dpkg-shlibdeps.
+# The Debian packages: CPack's, their dependencies from dpkg-shlibdeps.
 package:
 	@tools/install-deps.sh package
 	$(CONFIGURE_PROGRAM)
 	$(MAKE) --no-print-directory package-build
 
-# The package of the build as configured (make test's includes the tests,
-# which the package leaves out).
+# The packages of the build as configured (make test's includes the tests,
+# which the packages leave out). Their files are dated by the last commit
+# (SOURCE_DATE_EPOCH, unless it is given), so that two builds of one commit
+# give the same bytes.
 package-build:
 	cmake --build --preset release -j $(JOBS)
-	rm -f build/release/loader_*.deb
-	cd build/release && cpack -G DEB
+	rm -f build/release/loader_*.deb build/release/loader-mp4_*.deb
+	epoch=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct 2>/dev/null)}; \
+	  if [ -n "$$epoch" ]; then export SOURCE_DATE_EPOCH=$$epoch; fi; \
+	  cd build/release && cpack -G DEB
 
 install: build
 	cmake --install build/release --prefix $(PREFIX)
+
+# What the last make install put in place (build/release/install_manifest.txt).
+uninstall:
+	cmake --build build/release --target uninstall
 
 # The fuzz targets of tests/fuzz, longer than the tests run them; what each
 # finds is kept for the next time.

@@ -122,7 +122,7 @@ TEST(Cli, VersionAndHelpSayWhatTheyShould) {
   for (const char* help : {"--help", "-h"}) {
     auto run = RunLoader({"--headless", help});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("Usage: loader [OPTION]...\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage: loader [OPTION]... [REPLAY]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("  --clock HH:MM:SS.hh"), std::string::npos) << "the options, not only the syntax";
     for (const char* keys :
          {"\nKeys in the window:\n", "\nKeys in the terminal:\n", "\nKeys on the web page:\n"})

@@ -11,12 +11,17 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "host/cli/bash_completion.h"
+#include "host/cli/config_file.h"
 #include "host/cli/help_text.h"
 #include "host/cli/key_help.h"
 #include "host/cli/option_rows.h"
 #include "host/cli/options.h"
 #include "host/cli/page_address.h"
+#include "host/keys/bios_keys.h"
+#include "host/keys/sdl_keys.h"
 #include "host/record/record_name.h"
 #include "host/session/seek.h"
 
@@ -51,9 +56,65 @@ TEST(Options, KeyNamesAndWords) {
     int word;  // -1: refused
   };
   const Case cases[] = {
-      {"esc", 0x011B},  {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},      {"up", 0x4800},
-      {"down", 0x5000}, {"left", 0x4B00},  {"right", 0x4D00}, {"0x3b00", 0x3B00}, {"0X1C0D", 0x1C0D},
-      {"0x12345", -1},  {"0x12", -1},      {"b", -1},         {"", -1},           {"0xzzzz", -1},
+      {"esc", 0x011B},
+      {"enter", 0x1C0D},
+      {"space", 0x3920},
+      {"a", 0x1E61},
+      {"up", 0x4800},
+      {"down", 0x5000},
+      {"left", 0x4B00},
+      {"right", 0x4D00},
+      {"0x3b00", 0x3B00},
+      {"0X1C0D", 0x1C0D},
+      {"0x12345", -1},
+      {"0x12", -1},
+      {"bogus", -1},
+      {"", -1},
+      {"0xzzzz", -1},
+      // Every key of the window by its name, with the modifiers the BIOS
+      // gives words of their own.
+      {"b", 0x3062},
+      {"Z", 0x2C7A},
+      {"shift+a", 0x1E41},
+      {"ctrl+a", 0x1E01},
+      {"alt+x", 0x2D00},
+      {"1", 0x0231},
+      {"0", 0x0B30},
+      {"shift+1", 0x0221},
+      {"alt+1", 0x7800},
+      {"f1", 0x3B00},
+      {"f10", 0x4400},
+      {"shift+f1", 0x5400},
+      {"ctrl+f1", 0x5E00},
+      {"alt+f10", 0x7100},
+      {"pageup", 0x4900},
+      {"pagedown", 0x5100},
+      {"home", 0x4700},
+      {"end", 0x4F00},
+      {"insert", 0x5200},
+      {"delete", 0x5300},
+      {"backspace", 0x0E08},
+      {"tab", 0x0F09},
+      {"shift+tab", 0x0F00},
+      {"ctrl+enter", 0x1C0A},
+      {"minus", 0x0C2D},
+      {"shift+minus", 0x0C5F},
+      {"comma", 0x332C},
+      {"backslash", 0x2B5C},
+      {"quote", 0x2827},
+      {"slash", 0x352F},
+      {"ctrl+shift+a", 0x1E01},
+      {"shift+ctrl+a", 0x1E01},
+      // Modifiers with no key, given twice, or a key the window has not.
+      {"shift+", -1},
+      {"shift", -1},
+      {"shift+shift+a", -1},
+      {"ctrl+", -1},
+      {"f11", -1},
+      {"f0", -1},
+      {"meta+a", -1},
+      {"-", -1},
+      {"shift+0x1e41", -1},
   };
   for (const Case& c : cases) {
     auto word = host::ParseKeyWord(c.text);
@@ -63,6 +124,38 @@ TEST(Options, KeyNamesAndWords) {
       EXPECT_EQ(word.value_or(0), c.word) << c.text;
     }
   }
+}
+
+// Each key that the window turns into a BIOS word has a name that --keys
+// takes for that word: every key code that SDL has, as the window maps it.
+TEST(Options, EveryKeyOfTheWindowHasANameForItsWord) {
+  std::set<uint16_t> named;
+  for (const host::KeyName& key : host::KeyNames()) {
+    for (const char* modifier : {"", "shift+", "ctrl+", "alt+"}) {
+      auto word = host::ParseKeyWord(std::string(modifier) + key.name);
+      if (word) named.insert(*word);
+    }
+  }
+  std::vector<SDL_Keycode> codes;
+  for (SDL_Keycode code = 0; code < 128; ++code) codes.push_back(code);
+  for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan) {
+    codes.push_back(SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(scan)));
+  }
+  size_t mapped = 0;
+  for (SDL_Keycode code : codes) {
+    for (Uint16 modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
+      SDL_Keysym symbol{};
+      symbol.sym = code;
+      symbol.mod = modifiers;
+      std::optional<host::KeyPress> press = host::KeyPressFromSdl(symbol);
+      std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
+      if (!word) continue;
+      ++mapped;
+      EXPECT_EQ(named.count(*word), 1u) << "key code " << code << " with modifiers " << modifiers
+                                        << " gives 0x" << std::hex << *word << ", which no key name gives";
+    }
+  }
+  EXPECT_GT(mapped, 200u);
 }
 
 TEST(Options, RefusesBadValuesNamingThem) {
@@ -620,3 +713,166 @@ TEST(Options, TheBashCompletionCompletesTheTablesOptionsAndValues) {
     EXPECT_EQ(complete({row.name, ""}), words) << row.name;
   }
 }
+
+namespace {
+
+// A name alone is the replay to play, as a file manager opens one; it is
+// --replay, with --replay's rules.
+TEST(Options, ANameAloneIsTheReplayToPlay) {
+  auto parsed = Parse({"run.replay"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.replayPath, "run.replay");
+  parsed = Parse({"--fullscreen", "my run.replay"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.replayPath, "my run.replay");
+  EXPECT_TRUE(parsed.options.fullscreen);
+  // The value of an option is its own, not a replay.
+  parsed = Parse({"--trace", "t.txt"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.replayPath, "");
+  const std::vector<std::string> refused[] = {{"a.replay", "b.replay"},
+                                              {"--replay", "a.replay", "b.replay"},
+                                              {"a.replay", "--replay", "b.replay"},
+                                              {"a.replay", "--clock", "12:00:00.00"},
+                                              {"a.replay", "--keys", "0:esc"}};
+  for (const auto& arguments : refused) {
+    EXPECT_NE(Parse(arguments).error.find("--replay"), std::string::npos)
+        << arguments[0] << " " << arguments[1];
+  }
+}
+
+TEST(ConfigFile, ItsPlaceFollowsXdgConfigHomeThenHome) {
+  EXPECT_EQ(host::ConfigFilePath("/x/config", "/home/u"), "/x/config/loader/loader.conf");
+  EXPECT_EQ(host::ConfigFilePath(nullptr, "/home/u"), "/home/u/.config/loader/loader.conf");
+  // A relative XDG_CONFIG_HOME is no place: the XDG rules leave it out.
+  EXPECT_EQ(host::ConfigFilePath("config", "/home/u"), "/home/u/.config/loader/loader.conf");
+  EXPECT_EQ(host::ConfigFilePath("", "/home/u"), "/home/u/.config/loader/loader.conf");
+  EXPECT_EQ(host::ConfigFilePath(nullptr, nullptr), "");
+  EXPECT_EQ(host::ConfigFilePath(nullptr, ""), "");
+}
+
+// Options by their long names with or without dashes, values after a space
+// or an equals sign, flags alone, comments and blank lines; the command
+// line wins over them.
+TEST(ConfigFile, ItsLinesAreDefaultsThatTheCommandLineOverrides) {
+  const std::string text =
+      "# the window\n"
+      "\n"
+      "scale 3\n"
+      "  look = crt  \n"
+      "--fullscreen\r\n"
+      "crf=20\n"
+      "memory\t100\n"
+      "   # indented comment\n"
+      "screenshot-dir /tmp/shots dir";
+  std::string error;
+  auto defaults = host::ParseConfigText(text, "loader.conf", error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(*defaults, (std::vector<std::string>{"--scale=3", "--look=crt", "--fullscreen", "--crf=20",
+                                                 "--memory=100", "--screenshot-dir=/tmp/shots dir"}));
+  auto parsed = host::ParseOptions({"--scale", "2", "--memory=200"}, *defaults);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.scale, 2);
+  EXPECT_EQ(parsed.options.memoryKb, 200u);
+  EXPECT_EQ(parsed.options.look, host::Look::Crt);
+  EXPECT_TRUE(parsed.options.fullscreen);
+  EXPECT_EQ(parsed.options.crf, 20);
+  EXPECT_EQ(parsed.options.screenshotDir, "/tmp/shots dir");
+  // The window's defaults are no refusal of a run without the window, and
+  // --crf's of one without an MP4: they were not given.
+  parsed = host::ParseOptions({"--headless", "--record", "a.gif"}, *defaults);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.windowOnlyOption, "");
+  // A given option is still given once on the command line.
+  EXPECT_NE(host::ParseOptions({"--scale", "2", "--scale", "3"}, *defaults).error, "");
+}
+
+TEST(ConfigFile, TheCommandLinesFrontEndReplacesTheDefaultOne) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> arguments;
+    bool headless, terminal;
+  };
+  const Case cases[] = {
+      {"headless\n", {}, true, false},
+      {"headless\n", {"--terminal"}, false, true},
+      {"terminal\n", {"--headless"}, true, false},
+      {"terminal\n", {}, false, true},
+      {"terminal\n", {"--scale", "2"}, false, true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto defaults = host::ParseConfigText(c.file, "f", error);
+    ASSERT_TRUE(defaults) << error;
+    auto parsed = host::ParseOptions(c.arguments, *defaults);
+    if (c.arguments.size() == 2) {
+      // --scale with the terminal chosen by the file: the window's option
+      // is refused as without the file.
+      EXPECT_NE(parsed.error.find("--scale needs the window"), std::string::npos) << parsed.error;
+      continue;
+    }
+    ASSERT_EQ(parsed.error, "") << c.file;
+    EXPECT_EQ(parsed.options.headless, c.headless) << c.file;
+    EXPECT_EQ(parsed.options.terminal, c.terminal) << c.file;
+  }
+}
+
+// A bad line is one error naming the file and the line, and what is wrong.
+TEST(ConfigFile, ABadLineIsOneErrorNamingTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"scale 2\nscal 3\n", "/c/loader.conf:2: unknown option 'scal' (did you mean scale?)"},
+      {"# fine\nbogus\n", "/c/loader.conf:2: unknown option 'bogus' (see loader --help)"},
+      {"-h\n", "/c/loader.conf:1: unknown option '-h' (see loader --help)"},
+      {"= 3\n", "/c/loader.conf:1: unknown option '' (see loader --help)"},
+      {"fullscreen yes\n",
+       "/c/loader.conf:1: option fullscreen takes no value, not 'yes' (a flag is its name alone)"},
+      {"fullscreen =\n",
+       "/c/loader.conf:1: option fullscreen takes no value, not '' (a flag is its name alone)"},
+      {"\n\nscale\n", "/c/loader.conf:3: option scale needs a value"},
+      {"scale =\n", "/c/loader.conf:1: option scale needs a value"},
+      {"scale 0\n", "/c/loader.conf:1: bad --scale value '0': expected 1 to 16"},
+      {"look pink\n", "/c/loader.conf:1: bad --look value 'pink'"},
+      {"scale 2\nlook crt\n--scale 3\n", "/c/loader.conf:3: option scale is given twice, first on line 1"},
+      {"headless\nterminal\n", "/c/loader.conf:2: headless and terminal exclude each other"},
+      {"record a.mp4\n",
+       "/c/loader.conf:1: record is one run's own, not a default: give it on the command line"},
+      {"keys 0:esc\n", "/c/loader.conf:1: keys is one run's own"},
+      {"help\n", "/c/loader.conf:1: help is one run's own"},
+      {"scale 2\x1b[2J\n", "/c/loader.conf:1: bad --scale value '2\\x1b[2J'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(host::ParseConfigText(c.text, "/c/loader.conf", error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(ConfigFile, AMissingFileIsNoDefaultsAndAnUnreadableOneAnError) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("loader-config-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "loader");
+  std::string error;
+  auto none = host::ReadConfigFile((folder / "nothing/loader.conf").string(), error);
+  ASSERT_TRUE(none) << error;
+  EXPECT_TRUE(none->empty());
+  EXPECT_TRUE(host::ReadConfigFile("", error));
+  // A folder in the file's place.
+  EXPECT_FALSE(host::ReadConfigFile((folder / "loader").string(), error));
+  EXPECT_NE(error.find((folder / "loader").string()), std::string::npos) << error;
+  const fs::path file = folder / "loader/loader.conf";
+  std::ofstream(file) << "scale 2\nlinger 1.5\nscaling nearest\n";
+  auto defaults = host::ReadConfigFile(file.string(), error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(*defaults, (std::vector<std::string>{"--scale=2", "--linger=1.5", "--scaling=nearest"}));
+  std::ofstream(file) << "scale 2\nlinger soon\n";
+  EXPECT_FALSE(host::ReadConfigFile(file.string(), error));
+  EXPECT_EQ(error.rfind(file.string() + ":2: bad --linger value 'soon'", 0), 0u) << error;
+  fs::remove_all(folder);
+}
+
+}  // namespace

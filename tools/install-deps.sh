@@ -9,7 +9,7 @@ build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev co
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libisal-dev help2man)
 # CPack's Debian generator reads the binaries' kind with file(1).
 package=(dpkg-dev file)
-checks=(desktop-file-utils appstream lintian clang-format shellcheck)
+checks=(desktop-file-utils appstream shared-mime-info lintian clang-format shellcheck)
 web=(emscripten node-acorn nodejs)
 # The browser tests' own packages come from npm's registry, by their lock
 # file. Debian's npm is asked for only where no npm is there: a Node.js

@@ -9,10 +9,14 @@
 # with --exit it closes as soon as the program ends.
 # Without a display, or when DOSBox cannot open its window, it fails with
 # one line.
-# Usage: run-in-dosbox.sh [--exit] LOADER.COM
+# Installed, it is the command loader-dos, which plays the LOADER.COM
+# installed beside it (../share/loader/ from its own folder) when it is
+# given none.
+# Usage: run-in-dosbox.sh [--exit] [LOADER.COM]
 set -euo pipefail
+name=$(basename "$0")
 fail() {
-  echo "run-in-dosbox.sh: $*" >&2
+  echo "$name: $*" >&2
   exit 1
 }
 # After the program: DOS's own pause, so that the closing text can be read,
@@ -22,9 +26,19 @@ if [ "${1:-}" = --exit ]; then
   after=''
   shift
 fi
-[ $# -eq 1 ] || fail "usage: run-in-dosbox.sh [--exit] LOADER.COM"
-[ -f "$1" ] || fail "no program $1"
-command -v dosbox >/dev/null || fail "dosbox is not installed (tools/install-deps.sh dos installs it)"
+case "${1:-}" in
+  -h | --help)
+    echo "Usage: $name [--exit] [LOADER.COM]"
+    echo "Plays LOADER.COM (by default the one installed with the loader) in DOSBox, at the show's pace"
+    echo "and 4:3; --exit closes DOSBox when the program ends, instead of at a key."
+    exit 0
+    ;;
+esac
+[ $# -le 1 ] || fail "usage: $name [--exit] [LOADER.COM]"
+program=${1:-$(dirname "$0")/../share/loader/LOADER.COM}
+[ -f "$program" ] || fail "no program $program"
+command -v dosbox >/dev/null ||
+  fail "dosbox is not installed (Debian's package dosbox; in the source tree tools/install-deps.sh dos installs it)"
 # DOSBox's SDL opens its window on X only; left to itself without one, it
 # would draw in the terminal and wait there.
 if [ -z "${SDL_VIDEODRIVER:-}" ]; then
@@ -33,7 +47,7 @@ if [ -z "${SDL_VIDEODRIVER:-}" ]; then
 fi
 drive=$(mktemp -d)
 trap 'rm -rf "$drive"' EXIT
-cp "$1" "$drive/LOADER.COM"
+cp "$program" "$drive/LOADER.COM"
 cat > "$drive/dosbox.conf" <<CONF
 [sdl]
 output=surface

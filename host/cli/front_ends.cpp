@@ -26,6 +26,10 @@ std::string DisplayName() {
 
 }  // namespace
 
+bool WindowBuilt() { return LOADER_WITH_WINDOW != 0; }
+bool TerminalBuilt() { return LOADER_WITH_TERMINAL != 0; }
+bool Mp4RecorderBuilt() { return LOADER_WITH_MP4 != 0; }
+
 std::string WhatTheTerminalLacks() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return "a terminal on standard input and output";
   // A dumb terminal, or one that names no type, moves no cursor and shows

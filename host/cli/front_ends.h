@@ -10,6 +10,13 @@
 
 namespace host {
 
+// Whether this loader was built with the window, the terminal player and
+// the MP4 recorder: each is left out of a build without its library
+// (LOADER_WINDOW, LOADER_TERMINAL, LOADER_MP4).
+bool WindowBuilt();
+bool TerminalBuilt();
+bool Mp4RecorderBuilt();
+
 // What standard input and output lack to be a terminal to play in, as
 // "a terminal ..."; empty when they are one.
 std::string WhatTheTerminalLacks();

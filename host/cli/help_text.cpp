@@ -74,16 +74,18 @@ std::string WindowOnlyRule() {
 }
 
 std::string KeyWords() {
-  std::string names;
-  for (const KeyName& named : KeyNames()) names += (names.empty() ? "" : ", ") + std::string(named.name);
-  return Wrapped("", "KEY is a BIOS key word 0xSSCC, one of " + names + ", or break (a Ctrl-Break).", 0);
+  return Wrapped(
+      "",
+      "KEY is a key's name, " + KeyNamesText() +
+          ", with shift+, ctrl+ or alt+ before it; a BIOS key word 0xSSCC; or break (a Ctrl-Break).",
+      0);
 }
 
 }  // namespace
 
 std::string UsageText() {
   std::string text =
-      "Usage: loader [OPTION]...\n"
+      "Usage: loader [OPTION]... [REPLAY]\n"
       "Plays the intro on a virtual PC: in a window, in the terminal, or headless.\n";
   for (const Heading& heading : Headings) {
     text += std::string("\n") + heading.title + ":\n";

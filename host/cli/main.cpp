@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/config_file.h"
 #include "host/cli/front_ends.h"
 #include "host/cli/help_text.h"
 #include "host/cli/machine_setup.h"
+#include "host/cli/option_values.h"
 #include "host/cli/options.h"
 #include "host/cli/replay_file.h"
 #include "host/cli/run_outputs.h"
@@ -14,6 +16,7 @@
 #include "host/files/standard_descriptors.h"
 #include "host/files/termination.h"
 #include "host/picture/screenshot.h"
+#include "host/record/record_name.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
 
@@ -63,39 +66,89 @@ int PlayHeadless(host::Session& session) {
   return *exitCode;
 }
 
-// The show in the window, the terminal or headless, as the options and the
-// machine allow.
+// The show in the window, the terminal or headless, as the options, the
+// machine and what this loader was built with allow.
 int PlayIn(host::Session& session, const host::Options& options) {
   if (options.terminal) return host::PlayInTerminalModule(session, options);
   if (!options.headless) {
-    std::string noWindow;
-    if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, noWindow)) return *exitCode;
-    if (!options.windowOnlyOption.empty()) {
-      return Fail(options.windowOnlyOption + " needs the window; no display (" + noWindow + ")", BadUsage);
+    std::string noWindow = "this loader was built without the window";
+    if (host::WindowBuilt()) {
+      std::string reason;
+      if (std::optional<int> exitCode = host::PlayInWindowModule(session, options, reason)) return *exitCode;
+      noWindow = "no display (" + reason + ")";
     }
-    if (host::TerminalAvailable()) {
-      std::fprintf(stderr, "loader: no display (%s); playing in the terminal\n", noWindow.c_str());
+    if (!options.windowOnlyOption.empty()) {
+      return Fail(options.windowOnlyOption + " needs the window; " + noWindow, BadUsage);
+    }
+    if (host::TerminalBuilt() && host::TerminalAvailable()) {
+      std::fprintf(stderr, "loader: %s; playing in the terminal\n", noWindow.c_str());
       return host::PlayInTerminalModule(session, options);
     }
-    if (options.holdImage != 0)
-      return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);
-    std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
+    if (options.holdImage != 0) return Fail("--hold needs the window or the terminal; " + noWindow, BadUsage);
+    std::fprintf(stderr, "loader: %s; running headless\n", noWindow.c_str());
   }
   return PlayHeadless(session);
+}
+
+// What the run asks of a part that this loader was built without, said
+// before anything opens: "" when it asks nothing missing.
+std::string WhatWasNotBuilt(const host::Options& options) {
+  const char* without = "this loader was built without it";
+  if (options.terminal && !host::TerminalBuilt())
+    return std::string("--terminal needs the terminal player; ") + without;
+  if (!host::WindowBuilt() && !options.windowOnlyOption.empty() && !options.headless && !options.terminal) {
+    return options.windowOnlyOption + " needs the window; " + without;
+  }
+  if (!host::Mp4RecorderBuilt() && !options.recordPath.empty()) {
+    std::string ignored;
+    if (host::RecordFormatOf(options.recordPath, ignored) == host::RecordFormat::Mp4) {
+      return "--record " + host::Quoted(options.recordPath) +
+             " needs the MP4 recorder, and this loader was built without it; it records a GIF (NAME.gif) "
+             "or a PNG sequence (NAME%d.png)";
+    }
+  }
+  return "";
+}
+
+// Whether the arguments (or defaults) give the option, alone or with =.
+bool GivesOption(const std::vector<std::string>& arguments, const std::string& name) {
+  for (const std::string& argument : arguments) {
+    if (argument == name || argument.rfind(name + "=", 0) == 0) return true;
+  }
+  return false;
 }
 
 int Play(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParseResult parsed = host::ParseOptions(arguments);
   if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
-  host::Options& options = parsed.options;
-  if (options.help) {
+  if (parsed.options.help) {
     std::fputs(host::UsageText().c_str(), stdout);
     return 0;
   }
-  if (options.version) {
+  if (parsed.options.version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  // The user's defaults under the command line, which wins.
+  std::string configError;
+  std::optional<std::vector<std::string>> defaults =
+      host::ReadConfigFile(host::ConfigFilePath(), configError);
+  if (!defaults) return Fail(configError, BadUsage);
+  if (!defaults->empty()) {
+    parsed = host::ParseOptions(arguments, *defaults);
+    if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
+  }
+  host::Options& options = parsed.options;
+  if (std::string missing = WhatWasNotBuilt(options); !missing.empty()) return Fail(missing, BadUsage);
+  // Without the MP4 recorder, Ctrl+F12 records a GIF unless told otherwise,
+  // and an MP4 asked for is refused as --record's is.
+  if (!host::Mp4RecorderBuilt() && options.windowRecordFormat == host::RecordFormat::Mp4) {
+    if (GivesOption(arguments, "--record-format") || GivesOption(*defaults, "--record-format")) {
+      return Fail("--record-format mp4 needs the MP4 recorder, and this loader was built without it",
+                  BadUsage);
+    }
+    options.windowRecordFormat = host::RecordFormat::Gif;
   }
   if (std::string lacks = host::WhatTheTerminalLacks(); options.terminal && !lacks.empty()) {
     return Fail("--terminal needs " + lacks, BadUsage);

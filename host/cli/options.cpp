@@ -4,10 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "host/cli/option_rows.h"
 #include "host/cli/option_values.h"
 #include "host/files/printable.h"
+#include "host/keys/bios_keys.h"
 
 namespace host {
 
@@ -84,6 +87,8 @@ bool AddsUp(const OptionKind& kind) {
 
 }  // namespace
 
+std::string SuggestedOption(const std::string& typed) { return Suggestion(typed); }
+
 std::string Quoted(const std::string& value) { return "'" + Printable(value) + "'"; }
 
 std::optional<double> ParseSeconds(const std::string& text) {
@@ -105,20 +110,87 @@ std::optional<double> ParseSeconds(const std::string& text) {
   return seconds / divisor;
 }
 
+namespace {
+
+// The keys by the names that --keys gives them, each as the window's key
+// (host/keys/bios_keys.h) that the BIOS would buffer.
+struct NamedKey {
+  std::string name;
+  KeyPress press;
+};
+
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> all;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+      all.push_back({std::string(1, letter), {Key::Letter, letter}});
+    for (char digit = '0'; digit <= '9'; ++digit) all.push_back({std::string(1, digit), {Key::Digit, digit}});
+    for (int number = 1; number <= 10; ++number) {
+      all.push_back({"f" + std::to_string(number), {.key = Key::Function, .number = number}});
+    }
+    const std::pair<const char*, Key> named[] = {
+        {"esc", Key::Escape},          {"enter", Key::Enter},   {"space", Key::Space},
+        {"backspace", Key::Backspace}, {"tab", Key::Tab},       {"up", Key::Up},
+        {"down", Key::Down},           {"left", Key::Left},     {"right", Key::Right},
+        {"home", Key::Home},           {"end", Key::End},       {"pageup", Key::PageUp},
+        {"pagedown", Key::PageDown},   {"insert", Key::Insert}, {"delete", Key::Delete},
+    };
+    for (const auto& [name, key] : named) all.push_back({name, {key}});
+    const std::pair<const char*, char> symbols[] = {
+        {"minus", '-'},     {"equals", '='}, {"leftbracket", '['}, {"rightbracket", ']'},
+        {"semicolon", ';'}, {"quote", '\''}, {"backquote", '`'},   {"backslash", '\\'},
+        {"comma", ','},     {"period", '.'}, {"slash", '/'},
+    };
+    for (const auto& [name, character] : symbols) all.push_back({name, {Key::Symbol, character}});
+    return all;
+  }();
+  return keys;
+}
+
+}  // namespace
+
 const std::vector<KeyName>& KeyNames() {
-  static const std::vector<KeyName> names = {
-      {"esc", 0x011B}, {"enter", 0x1C0D}, {"space", 0x3920}, {"a", 0x1E61},
-      {"up", 0x4800},  {"down", 0x5000},  {"left", 0x4B00},  {"right", 0x4D00},
-  };
+  static const std::vector<KeyName> names = [] {
+    std::vector<KeyName> all;
+    for (const NamedKey& key : NamedKeys())
+      all.push_back({key.name.c_str(), BiosKeyWord(key.press).value_or(0)});
+    return all;
+  }();
   return names;
+}
+
+std::string KeyNamesText() {
+  std::vector<std::string> names = {"a to z", "0 to 9", "f1 to f10"};
+  for (const NamedKey& key : NamedKeys()) {
+    if (key.name.size() > 1 && key.name[0] != 'f') names.push_back(key.name);
+  }
+  return Listed(names, "and");
 }
 
 std::optional<uint16_t> ParseKeyWord(const std::string& text) {
   std::string key = Lower(text);
-  for (const KeyName& named : KeyNames()) {
-    if (key == named.name) return named.word;
-  }
   if (key.size() == 6 && key[0] == '0' && key[1] == 'x') return ParseNumber<uint16_t>(key.substr(2), 16);
+  // The modifiers first, each once, in any order: shift+, ctrl+, alt+.
+  bool shift = false, control = false, alt = false;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, held] :
+         {std::pair<const char*, bool*>{"shift+", &shift}, {"ctrl+", &control}, {"alt+", &alt}}) {
+      std::string_view name = prefix;
+      if (key.size() > name.size() && key.compare(0, name.size(), name) == 0 && !*held) {
+        *held = more = true;
+        key = key.substr(name.size());
+      }
+    }
+  }
+  for (const NamedKey& named : NamedKeys()) {
+    if (key != named.name) continue;
+    KeyPress press = named.press;
+    press.shift = shift;
+    press.control = control;
+    press.alt = alt;
+    return BiosKeyWord(press);
+  }
   return std::nullopt;
 }
 
@@ -140,16 +212,47 @@ std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text) {
   return keys;
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+// Whether the command line chooses where the show plays: then the
+// defaults' choice gives way to it.
+bool ChoosesTheFrontEnd(const std::vector<std::string>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+    return argument == "--headless" || argument == "--terminal";
+  });
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& defaults) {
   ParseResult result;
   Options& options = result.options;
   auto fail = [&result](const std::string& message) {
     result.error = message;
     return result;
   };
+  // The defaults first, as --name or --name=value (a configuration file's,
+  // checked as it was read), so that what the command line gives wins;
+  // they count as given for none of the rules below.
+  for (const std::string& option : defaults) {
+    size_t equals = option.find('=');
+    const OptionRow* row = FindOption(option.substr(0, equals));
+    if (row == nullptr) return fail("unknown default option " + Quoted(option));
+    std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);
+    if (std::string error = ParseValue(row->name, row->kind, value, options); !error.empty())
+      return fail(error);
+  }
+  if (ChoosesTheFrontEnd(arguments)) options.headless = options.terminal = false;
   std::set<std::string> given;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
+    // A name alone, not an option: the replay to play, as a file manager
+    // opens one (loader run.replay).
+    if (!name.empty() && name[0] != '-') {
+      if (given.count("--replay") != 0) {
+        return fail("option --replay is given twice; a run takes one (" + Quoted(name) + " is a replay too)");
+      }
+      options.replayPath = name;
+      given.insert("--replay");
+      continue;
+    }
     std::optional<std::string> inlineValue;
     if (size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
       inlineValue = name.substr(equals + 1);

@@ -65,17 +65,30 @@ struct ParseResult {
   std::string error;
 };
 
-ParseResult ParseOptions(const std::vector<std::string>& arguments);
+// The command line's arguments over the defaults (a configuration file's,
+// each --name or --name=value): a default gives way to the command line's
+// value of its option, and --headless or --terminal there to the
+// defaults' choice of the two. A name alone, not an option, is the replay
+// to play, as --replay gives it.
+ParseResult ParseOptions(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& defaults = {});
 
-// "esc", "enter", ... or 0xSSCC.
+// The option that a mistyped name ("--scal") most likely meant, or "".
+std::string SuggestedOption(const std::string& typed);
+
+// A key by its name, as the window knows it ("a" to "z", "0" to "9", "f1"
+// to "f10", "esc", "enter", "pageup", "minus", ...), with "shift+",
+// "ctrl+" or "alt+" before it, in any case; or a BIOS key word 0xSSCC.
 std::optional<uint16_t> ParseKeyWord(const std::string& text);
 std::optional<std::vector<ScriptedKey>> ParseKeyList(const std::string& text);
 
-// The names ParseKeyWord takes, in the order --help lists them.
+// The names ParseKeyWord takes (without modifiers), with their plain words.
 struct KeyName {
   const char* name;
   uint16_t word;
 };
 const std::vector<KeyName>& KeyNames();
+// The names as --help tells them: "a to z, 0 to 9, f1 to f10, esc, ...".
+std::string KeyNamesText();
 
 }  // namespace host

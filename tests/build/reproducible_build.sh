@@ -2,7 +2,9 @@
 # Two builds of one source, in two places, give the same bytes: the source
 # is copied to two folders of different paths, built in a build folder
 # inside one copy and outside the other, and the command, its modules and
-# LOADER.COM must have the same SHA-256 in both, and hold neither path.
+# LOADER.COM must have the same SHA-256 in both, and hold neither path;
+# so must the Debian packages that `make package` makes of each, dated by
+# the source's last commit as the Makefile dates them.
 # Usage: reproducible_build.sh SOURCE WORK (WORK is made afresh)
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -37,7 +39,16 @@ for i in 0 1; do
   cmake --build "${builds[$i]}" -j "$jobs" >"$work/build-$i.log" 2>&1 || { tail -40 "$work/build-$i.log" >&2; exit 1; }
 done
 
-files=(loader loader-window.so loader-terminal.so loader-mp4.so)
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null || date -u +%s)}
+for i in 0 1; do
+  (cd "${builds[$i]}" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB) >"$work/package-$i.log" 2>&1 ||
+    { tail -40 "$work/package-$i.log" >&2; exit 1; }
+done
+packages=()
+for deb in "${builds[0]}"/*.deb; do packages+=("$(basename "$deb")"); done
+[[ ${#packages[@]} -eq 2 ]] || { echo "reproducible build: not two packages: ${packages[*]}" >&2; exit 1; }
+
+files=(loader loader-window.so loader-terminal.so loader-mp4.so "${packages[@]}")
 [[ -e ${builds[0]}/LOADER.COM ]] && files+=(LOADER.COM)
 failed=0
 for file in "${files[@]}"; do
