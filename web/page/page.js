@@ -31,7 +31,8 @@
     timeline: document.getElementById('timeline'), range: document.getElementById('timeline-range'),
     label: document.getElementById('timeline-image'), share: shareButton, status,
   });
-  const clips = new Clips({gif: document.getElementById('save-gif'), status, address: () => controls.address()});
+  const clips = new Clips({gif: document.getElementById('save-gif'), video: document.getElementById('save-video'), status,
+                           address: () => controls.address()});
 
   // What the page is doing, for a look from outside (the tests, ?debug):
   // with ?debug, crcs holds each image's screen and DAC CRCs as a trace does.
