@@ -111,7 +111,8 @@ class Clips {
       while (encoder.encodeQueueSize > 8 && failure === null) await new Promise(resolve => setTimeout(resolve, 5));
     }
     if (failure === null) await encoder.flush();
-    encoder.close();
+    // An encoder that failed has closed itself.
+    if (encoder.state !== 'closed') encoder.close();
     decoder.close();
     if (failure !== null) throw new Error('loader: the browser could not encode the video: ' + failure.message);
     return WebmWriter.write({codec: format.id, width: format.width, height: format.height, frames, end});
@@ -145,7 +146,9 @@ class Clips {
       Clips.download(bytes, kind === 'gif' ? 'image/gif' : 'video/webm', name);
       this.status.textContent = `Saved ${name}`;
     } catch (error) {
-      this.status.textContent = error.message;
+      const line = error.message.startsWith('loader: ') ? error.message
+                                                        : 'loader: the clip could not be made: ' + error.message;
+      this.status.textContent = line;
     } finally {
       this.making = false;
       this.gifButton.disabled = this.videoButton.disabled = false;
