@@ -10,7 +10,8 @@ build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev co
 # CPack's Debian generator reads the binaries' kind with file(1).
 package=(dpkg-dev file)
 checks=(desktop-file-utils appstream shared-mime-info lintian clang-format shellcheck)
-web=(emscripten node-acorn nodejs)
+# The web build unpacks Debian's giflib sources with dpkg-source (tools/giflib-source.sh).
+web=(emscripten node-acorn nodejs dpkg-dev)
 # The browser tests' own packages come from npm's registry, by their lock
 # file. Debian's npm is asked for only where no npm is there: a Node.js
 # from elsewhere brings its own, and conflicts with Debian's.

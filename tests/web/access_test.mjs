@@ -41,7 +41,7 @@ describe('the page from the keyboard', {concurrency: true, timeout: 120000}, () 
                                        !document.getElementById('share').hidden);
         assert.equal(await focused(page), 'screen', 'the screen has the keys from the start');
         const order = await focusablesAsShown(page);
-        assert.deepEqual(order, ['screen', 'timeline-range', 'share', 'fullscreen']);
+        assert.deepEqual(order, ['screen', 'timeline-range', 'share', 'save-gif', 'save-video', 'fullscreen']);
         for (const id of order.slice(1)) {
           await page.keyboard.press('Tab');
           assert.equal(await focused(page), id, 'Tab');

@@ -64,7 +64,7 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
         const box = b.getBoundingClientRect();
         return {id: b.id, width: box.width, height: box.height};
       }));
-      assert.deepEqual(boxes.map(box => box.id), ['again', 'share', 'fullscreen']);
+      assert.deepEqual(boxes.map(box => box.id), ['again', 'share', 'save-gif', 'save-video', 'fullscreen']);
       for (const box of boxes) {
         assert.ok(box.width >= 44 && box.height >= 44, `${box.id}: ${box.width} x ${box.height}`);
       }

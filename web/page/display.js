@@ -60,26 +60,45 @@ class ScreenCanvas {
   }
 
   // rgba: the whole picture, 4 bytes a pixel; changed: {x, y, width, height},
-  // the part of it that differs from the one drawn before.
+  // the part of it that differs from the one drawn before. The picture is
+  // put from where it lies (the program's memory, which keeps it as shown):
+  // no copy of its bytes and no new image for each picture, only for a new
+  // size or place.
   show(rgba, width, height, changed, squarePixels) {
+    if (rgba.byteLength === 0 && this.image !== null) {
+      // A view of the memory before it grew (the view keys' redraw): the
+      // source canvas holds the picture still.
+      this.squarePixels = squarePixels;
+      this.fit(false);
+      this.redraw();
+      return;
+    }
+    const data = this.image?.data;
     if (this.image === null || this.image.width !== width || this.image.height !== height ||
         squarePixels !== this.squarePixels) {
       this.source.width = width;
       this.source.height = height;
-      this.image = this.sourceContext.createImageData(width, height);
       this.squarePixels = squarePixels;
       changed = {x: 0, y: 0, width, height};
+      this.image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
       this.fit(false);
+    } else if (data.buffer !== rgba.buffer || data.byteOffset !== rgba.byteOffset) {
+      // The memory grew, or the picture moved in it.
+      this.image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
     }
-    // The changed rows are one stretch of the picture's bytes.
-    const start = changed.y * width * 4;
-    const end = (changed.y + changed.height) * width * 4;
-    this.image.data.set(rgba.subarray(start, end), start);
     this.sourceContext.putImageData(this.image, 0, 0, changed.x, changed.y, changed.width, changed.height);
     if (this.look !== null) {
       this.look.draw(this.source);
     } else {
       this.draw(changed);
+    }
+  }
+
+  redraw() {
+    if (this.look !== null) {
+      this.look.draw(this.source);
+    } else {
+      this.draw({x: 0, y: 0, width: this.source.width, height: this.source.height});
     }
   }
 

@@ -36,6 +36,8 @@
     timeline: document.getElementById('timeline'), range: document.getElementById('timeline-range'),
     label: document.getElementById('timeline-image'), share: shareButton, status,
   });
+  const clips = new Clips({gif: document.getElementById('save-gif'), video: document.getElementById('save-video'), status,
+                           address: () => controls.address()});
 
   // What the page is doing, for a look from outside (the tests, ?debug):
   // with ?debug, crcs holds each image's screen and DAC CRCs as a trace does.
@@ -300,6 +302,7 @@
       Object.assign(state, {clock: runClock, keys: runKeys});
       controls.setRun(runClock, runKeys);
       shareButton.hidden = false;
+      clips.offer();
     },
     reportLastImage(image) {
       state.lastImage = image;
