@@ -182,7 +182,7 @@ void HoldUntilLeft(ChafaScreen& screen, const Picture& picture) {
 }  // namespace
 
 int PlayInTerminal(Session& session, const Options& options) {
-  ChafaScreen screen;
+  ChafaScreen screen(options.terminalColours);
   PacedTerminal paced(session, screen, options.holdImage);
   // What the program writes to standard output would be lost on the
   // alternate screen: it is printed once the terminal is back.
@@ -192,7 +192,7 @@ int PlayInTerminal(Session& session, const Options& options) {
   } held;
   session.AddObserver(held);
   session.AddObserver(paced);
-  if (options.verbose) std::fprintf(stderr, "loader: drawing with %s\n", screen.Mode());
+  if (options.verbose) std::fprintf(stderr, "loader: drawing with %s\n", screen.Mode().c_str());
   EnterRawMode();
   std::string error;
   std::optional<int> exitCode = session.Run(error);
@@ -204,7 +204,8 @@ int PlayInTerminal(Session& session, const Options& options) {
     std::fprintf(stderr, "loader: %s\n", error.c_str());
     return 1;
   }
-  if (session.Machine().InTextMode() && !session.SwitchedOff()) WriteAll(AnsiText(session.Machine().Text()));
+  if (session.Machine().InTextMode() && !session.SwitchedOff())
+    WriteAll(AnsiText(session.Machine().Text(), screen.Drawing().colours));
   if (paced.EndedByBreak()) std::fprintf(stderr, "loader: a second break ended the run\n");
   if (paced.Dropped() > 0) {
     std::fprintf(stderr, "loader: the terminal was too slow for %u of %u images\n", paced.Dropped(),

@@ -6,6 +6,9 @@
 # Usage: terminal_test.sh LOADER
 set -uo pipefail
 loader=$1
+# A UTF-8 locale, as most terminals have; a case that needs another names
+# its own (LC_ALL=C).
+export LC_ALL=C.UTF-8
 # A server of its own for each run: a killed server may linger a moment.
 runs=0
 socket="loader-test-$$-0"
@@ -40,11 +43,12 @@ picture() { colours | head -n "$(($(tmux_ display -p -t t '#{pane_height}') - 1)
 # the logo is coming in.
 logo_visible() { colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -q -v -F ';2;0;0;0m'; }
 all_black() { colours | grep -q -F $'8;2;0;0;0m' && ! logo_visible; }
-hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn
+hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn,
+  # with the options in hold_options if set
   # A held run is over, and its recording kept, once the image is drawn;
   # then only tmux may still be reading it: the screen settles.
   rm -f "$work/held.gif"
-  start "$loader --terminal --clock 12:34:56.78 --hold 101 --record $work/held.gif" "$@"
+  start "$loader --terminal --clock 12:34:56.78 --hold 101 --record $work/held.gif ${hold_options-}" "$@"
   eventually "$hang" test -s "$work/held.gif" && last_capture= && eventually "$hang" unchanged
 }
 unchanged() {  # the screen is as it was at the last call
@@ -74,6 +78,24 @@ rows_beside_the_picture() {  # rows with anything in the 20 columns at either si
   done < <(pane)
   echo "$rows"
 }
+# The colours of the cells on screen, by kind, as "direct indexed bright
+# basic": SGR 38/48 with 2 (truecolor) or 5 (256), 90-97 and 100-107 (the
+# bright half of 16), 30-37 and 40-47 (8).
+colour_kinds() {
+  colours | grep -o -E $'\e\\[[0-9;]*m' | tr -d $'\e[m' | awk -F';' '
+    { for (i = 1; i <= NF; ++i) {
+        p = $i + 0
+        if ((p == 38 || p == 48) && $(i + 1) == 5) { indexed++; i += 2 }
+        else if ((p == 38 || p == 48) && $(i + 1) == 2) { direct++; i += 4 }
+        else if ((p >= 90 && p <= 97) || (p >= 100 && p <= 107)) bright++
+        else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47)) basic++
+      } }
+    END { print direct + 0, indexed + 0, bright + 0, basic + 0 }'
+}
+# No escape but the reset (SGR 0) among the cells on screen.
+no_attribute() { ! colours | grep -o -E $'\e\\[[0-9;]*m' | grep -q -v -x -F $'\e[0m'; }
+# Rows showing a character other than printable ASCII.
+not_ascii_rows() { pane | LC_ALL=C grep -c '[^ -~]'; }
 paused_image() { pane | grep -o -E 'paused at image [0-9]+' | grep -o -E '[0-9]+$'; }
 # What the pause says of an image: its number and its time in the show,
 # at the VGA's 14268185 ns an image.
@@ -122,6 +144,77 @@ for terminal in "tmux-256color 256" "xterm 256" "linux 16"; do
   beside=$(rows_beside_the_picture)
   check "TERM=$name: nothing beside the picture ($beside rows)" test "$beside" -eq 0
   tmux_ send-keys -t t q
+done
+
+# A terminal that terminfo gives no colours, as it does a VT100 (whose
+# TERM libchafa's own database takes for 256 colours): the picture in
+# printable ASCII with no colour, and the closing text without colours
+# too; --verbose says so.
+hold "TERM=vt100"
+cells=$(pane | tr -d ' \n' | wc -m)
+check "TERM=vt100: the held logo is drawn ($cells cells)" test "$cells" -gt 400
+check "TERM=vt100: no colour, no attribute ($(colour_kinds))" no_attribute
+check "TERM=vt100: printable ASCII alone ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t q
+quick_run="--clock 12:34:56.78 --keys 10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"
+start "$loader --terminal --verbose $quick_run" "TERM=vt100"
+check "TERM=vt100: the run ends" wait_for "EXIT=0"
+check "TERM=vt100: --verbose says how it draws" on_screen "loader: drawing with ASCII without colours"
+check "TERM=vt100: the closing lines are left" on_screen "Enjoy your stay in DOS"
+check "TERM=vt100: without colours" no_attribute
+check "TERM=vt100: in printable ASCII" test "$(not_ascii_rows)" -eq 0
+
+# --colours draws as asked whatever the databases say: each mode sends its
+# own kind of colours (read as "direct indexed bright basic"), none none.
+for mode in "truecolor direct" "256 indexed" "16 bright" "8 basic" "none none"; do
+  read -r name kind <<< "$mode"
+  hold_options="--colours $name" hold "TERM=vt100"
+  read -r direct indexed bright basic <<< "$(colour_kinds)"
+  case $kind in
+    direct) check "--colours $name: truecolor ($direct)" test "$direct" -ge 20 -a "$indexed" -eq 0 ;;
+    indexed) check "--colours $name: 256 colours ($indexed)" test "$indexed" -ge 20 -a "$direct" -eq 0 ;;
+    bright) check "--colours $name: 16 colours ($bright bright, $basic others)" \
+      test "$bright" -ge 2 -a "$basic" -ge 2 -a "$indexed" -eq 0 -a "$direct" -eq 0 ;;
+    basic) check "--colours $name: 8 colours ($basic)" \
+      test "$basic" -ge 4 -a "$bright" -eq 0 -a "$indexed" -eq 0 -a "$direct" -eq 0 ;;
+    none) check "--colours $name: no colours" no_attribute ;;
+  esac
+  check "--colours $name: the logo is drawn" test "$(pane | tr -d ' \n' | wc -m)" -gt 400
+  tmux_ send-keys -t t q
+done
+hold_options=
+
+# A locale that is not UTF-8: the colours the terminal has, in ASCII
+# characters, the pause's line too.
+hold "TERM=xterm-256color COLORTERM=truecolor LC_ALL=C"
+check "LC_ALL=C: the held logo in colour" logo_visible
+check "LC_ALL=C: in printable ASCII ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t q
+start "$loader --terminal --clock 12:34:56.78" "TERM=xterm-256color COLORTERM=truecolor LC_ALL=C"
+eventually "$hang" logo_visible
+tmux_ send-keys -t t p
+wait_for "paused at image"
+at=$(paused_image)
+check "LC_ALL=C: the pause's line in ASCII" \
+  on_screen "$(readout "$at") - <- -> image, PgUp PgDn second, Home End, p plays"
+check "LC_ALL=C: all of it ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t C-c
+wait_for "break: the program ends"
+tmux_ send-keys -t t C-c
+check "LC_ALL=C: two breaks end the run" wait_for "EXIT=255"
+
+# A bad --colours is one line and exit code 2, as is one without the
+# terminal.
+for bad in "--terminal --colours 24|loader: bad --colours value '24': expected truecolor, 256, 16, 8 or none" \
+  "--colours 16|loader: --colours needs --terminal" \
+  "--headless --colours none|loader: --colours needs --terminal"; do
+  IFS='|' read -r arguments said <<< "$bad"
+  # shellcheck disable=SC2086  # the arguments are words
+  "$loader" $arguments </dev/null >"$work/out" 2>"$work/err"
+  code=$?
+  check "$arguments: exit code 2 ($code)" test "$code" -eq 2
+  check "$arguments: one line, saying why ($(head -c 200 "$work/err"))" \
+    test "$(cat "$work/err")" = "$said" -a ! -s "$work/out"
 done
 
 # A terminal that moves no cursor, or names no type, is no place for the
