@@ -32,7 +32,10 @@ start() {  # start COMMAND [TERMINAL [COLUMNS]]: a fresh terminal of 100 (or COL
   tmux_ new-session -d -s t -x "${3:-100}" -y 40 \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM $terminal $1; code=\$?; stty -a > $work/stty; echo EXIT=\$code; sleep 60"
 }
-on_screen() { tmux_ capture-pane -p -J -t t 2>/dev/null | grep -q -F -- "$1"; }
+# What the terminal shows is read whole before it is searched: a grep -q
+# that stops at the first match would end the reader with SIGPIPE, which
+# pipefail takes for a failure.
+on_screen() { local shown; shown=$(tmux_ capture-pane -p -J -t t 2>/dev/null) && grep -q -F -- "$1" <<< "$shown"; }
 off_screen() { ! on_screen "$1"; }
 wait_for() { eventually "$hang" on_screen "$1"; }  # wait_for TEXT
 pane() { tmux_ capture-pane -p -t t; }
@@ -41,8 +44,8 @@ colours() { tmux_ capture-pane -p -e -t t; }
 picture() { colours | head -n "$(($(tmux_ display -p -t t '#{pane_height}') - 1))"; }
 # The show has drawn something other than black (in a truecolor terminal):
 # the logo is coming in.
-logo_visible() { colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -q -v -F ';2;0;0;0m'; }
-all_black() { colours | grep -q -F $'8;2;0;0;0m' && ! logo_visible; }
+logo_visible() { [ "$(colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -c -v -F ';2;0;0;0m')" -gt 0 ]; }
+all_black() { local shown; shown=$(colours) && grep -q -F $'8;2;0;0;0m' <<< "$shown" && ! logo_visible; }
 hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn,
   # with the options in hold_options if set
   # A held run is over, and its recording kept, once the image is drawn;
@@ -93,7 +96,7 @@ colour_kinds() {
     END { print direct + 0, indexed + 0, bright + 0, basic + 0 }'
 }
 # No escape but the reset (SGR 0) among the cells on screen.
-no_attribute() { ! colours | grep -o -E $'\e\\[[0-9;]*m' | grep -q -v -x -F $'\e[0m'; }
+no_attribute() { [ "$(colours | grep -o -E $'\e\\[[0-9;]*m' | grep -c -v -x -F $'\e[0m')" -eq 0 ]; }
 # Rows showing a character other than printable ASCII.
 not_ascii_rows() { pane | LC_ALL=C grep -c '[^ -~]'; }
 paused_image() { pane | grep -o -E 'paused at image [0-9]+' | grep -o -E '[0-9]+$'; }
