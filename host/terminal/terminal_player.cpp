@@ -46,6 +46,9 @@ class PacedTerminal : public vpc::MachineObserver {
     // The image a move went to comes at once; the show goes on from it.
     if (!pacer_.Landed(image, Clock::now()) && !controls_.Paused()) TakeKeys(machine);
     std::this_thread::sleep_until(pacer_.Due(image));
+    // The time the process was stopped for is no lateness: the show goes
+    // on from where it stood.
+    if (TakeContinued()) pacer_.GoOnFrom(image, Clock::now());
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
     bool late = pacer_.Late(image, now);

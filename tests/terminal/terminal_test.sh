@@ -326,6 +326,56 @@ for signal in TERM PIPE; do
   check "no partial trace after SIG$signal" test -z "$(find "$work" -mindepth 1 -maxdepth 1 -name 't*' -print -quit)"
 done
 
+# A stop from the shell's job control (kill -TSTP, as Ctrl+Z would send it
+# in cooked mode) gives the shell its terminal back as it was: cooked,
+# echoing, the cursor shown, the main screen. fg sets it all again: the
+# picture comes back, and a key reaches the show at once (p pauses it).
+tmux_ kill-server 2>/dev/null
+runs=$((runs + 1))
+socket="loader-test-$$-$runs"
+tmux_ new-session -d -s t -x 100 -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM \
+  TERM=xterm-256color COLORTERM=truecolor HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
+wait_for "$"
+tmux_ send-keys -t t "$loader --terminal --clock 12:34:56.78" Enter
+eventually "$hang" logo_visible
+pkill -TSTP -f -- "^$loader --terminal" || true
+check "stopped: the shell says so" wait_for "Stopped"
+check "stopped: the main screen" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
+check "stopped: the cursor shown" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
+tmux_ send-keys -t t "stty -a > $work/stopped.stty" Enter
+eventually "$hang" test -s "$work/stopped.stty"
+check "stopped: cooked mode" grep -q -E '(^| )icanon( |;|$)' "$work/stopped.stty"
+check "stopped: echoing" grep -q -E '(^| )echo( |;|$)' "$work/stopped.stty"
+tmux_ send-keys -t t "fg" Enter
+check "fg: the alternate screen again" eventually "$hang" test "$(tmux_ display -p -t t '#{alternate_on}')" = 1
+check "fg: the picture again" eventually "$hang" logo_visible
+check "fg: the cursor hidden again" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 0
+tmux_ send-keys -t t p
+check "fg: a key reaches the show at once (p pauses it)" wait_for "paused at image"
+tmux_ send-keys -t t p
+check "fg: the show plays on to its end" wait_for "Enjoy your stay in DOS"
+tmux_ send-keys -t t 'echo "code $?"; stty -a > '"$work/after.stty" Enter
+check "fg: exit code 0" wait_for "code 0"
+check "fg: cooked mode at the end" grep -q -E '(^| )icanon( |;|$)' "$work/after.stty"
+
+# A stop the process cannot see (SIGSTOP), in which the terminal was set
+# back to cooked mode: continued, it is raw again, and a key reaches the
+# show without a line's end.
+start "$loader --terminal --clock 12:34:56.78"
+eventually "$hang" logo_visible
+pane_tty=$(tmux_ display -p -t t '#{pane_tty}')
+pkill -STOP -f -- "^$loader --terminal" || true
+stty -F "$pane_tty" sane
+pkill -CONT -f -- "^$loader --terminal" || true
+raw_again() { stty -F "$pane_tty" -a | grep -q -E '(^| )-icanon( |;|$)'; }
+check "continued after SIGSTOP: raw mode again" eventually "$hang" raw_again
+tmux_ send-keys -t t p
+check "continued after SIGSTOP: a key reaches the show (p pauses it)" wait_for "paused at image"
+tmux_ send-keys -t t C-c
+wait_for "break: the program ends"
+tmux_ send-keys -t t C-c
+check "continued after SIGSTOP: two breaks end the run" wait_for "EXIT=255"
+
 # Two breaks of a paused show end the run at once, and say so; a held
 # image the run never comes to is refused as a shot's is.
 start "$loader --terminal --clock 12:34:56.78"
