@@ -23,7 +23,7 @@ using testing_support::TempDir;
 const char* const Clock = "12:34:56.78";
 // The libraries of the window, the MP4 recorder and the terminal player.
 const char* const FrontEndLibraries[] = {"libSDL2", "libX11",   "libavcodec", "libavformat",
-                                         "libx264", "libchafa", "libglib"};
+                                         "libx264", "libchafa", "libglib",    "libtinfo"};
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

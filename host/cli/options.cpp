@@ -302,6 +302,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments,
       !(window && options.windowRecordFormat == RecordFormat::Mp4))
     return fail("--crf needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
+  if (given.count("--colours") != 0 && !options.terminal) return fail("--colours needs --terminal");
   // One rule for what a run cannot do: refused, never silently ignored.
   if (!options.windowOnlyOption.empty() && (options.headless || options.terminal)) {
     return fail(options.windowOnlyOption + " needs the window, not " +

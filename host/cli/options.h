@@ -21,9 +21,13 @@ struct Shot {
 
 enum class Pacing { Vga, Host };
 
+// The terminal's colours; Richest: what the terminal is found to have.
+enum class TerminalColours { Richest, Truecolor, Indexed256, Indexed16, Indexed8, None };
+
 struct Options {
   bool headless = false;
   bool terminal = false;
+  TerminalColours terminalColours = TerminalColours::Richest;
   // The window.
   int scale = 0;  // 0: the largest that fits the screen
   bool fullscreen = false;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "host/terminal/terminal_database.h"
 #include "host/terminal/terminal_mode.h"
 
 extern char** environ;
@@ -15,15 +16,28 @@ namespace {
 
 // The richest colours whose sequences the terminal has, as libchafa's
 // terminal database finds it from the environment (TERM, COLORTERM and the
-// terminals' own variables). 240 rather than 256: the first 16 are the
-// ones users give colours of their own.
-ChafaCanvasMode RichestCanvasMode(const ChafaTermInfo* info) {
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
-    return CHAFA_CANVAS_MODE_TRUECOLOR;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return CHAFA_CANVAS_MODE_INDEXED_240;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) return CHAFA_CANVAS_MODE_INDEXED_16;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_8)) return CHAFA_CANVAS_MODE_INDEXED_8;
-  return CHAFA_CANVAS_MODE_FGBG_BGFG;
+// terminals' own variables).
+TerminalColours RichestColours(const ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) return TerminalColours::Truecolor;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return TerminalColours::Indexed256;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) return TerminalColours::Indexed16;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_8)) return TerminalColours::Indexed8;
+  return TerminalColours::None;
+}
+
+// 240 rather than 256: the first 16 are the ones users give colours of
+// their own. Without colours, the characters alone in the terminal's own
+// foreground on its background.
+ChafaCanvasMode CanvasMode(TerminalColours colours) {
+  switch (colours) {
+    case TerminalColours::Richest:
+    case TerminalColours::Truecolor: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case TerminalColours::Indexed256: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case TerminalColours::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    case TerminalColours::Indexed8: return CHAFA_CANVAS_MODE_INDEXED_8;
+    case TerminalColours::None: break;
+  }
+  return CHAFA_CANVAS_MODE_FGBG;
 }
 
 // The text that fits in that many columns, cut between UTF-8 characters
@@ -39,19 +53,30 @@ std::string FirstColumns(const std::string& text, int columns) {
 
 }  // namespace
 
-ChafaScreen::ChafaScreen() {
+ChafaScreen::ChafaScreen(TerminalColours asked) {
   gchar** env = environ;
-  info_ = chafa_term_db_detect(chafa_term_db_get_default(), env);
-  canvasMode_ = RichestCanvasMode(info_);
-  if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+  ChafaTermDb* db = chafa_term_db_get_default();
+  info_ = chafa_term_db_detect(db, env);
+  drawing_ = ChooseDrawing(asked, {RichestColours(info_), DatabaseColours(), LocaleIsUtf8()});
+  if (asked != TerminalColours::Richest) {
+    // Colours the database does not give the terminal are sent as most
+    // terminals take them.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(info_, fallback);
+    chafa_term_info_unref(fallback);
+  }
+  canvasMode_ = CanvasMode(drawing_.colours);
+  if (drawing_.graphics && chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
     pixelMode_ = CHAFA_PIXEL_MODE_KITTY;
-  } else if (chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+  } else if (drawing_.graphics && chafa_term_info_have_seq(info_, CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
     pixelMode_ = CHAFA_PIXEL_MODE_SIXELS;
   }
   symbols_ = chafa_symbol_map_new();
   chafa_symbol_map_add_by_tags(
-      symbols_,
-      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+      symbols_, drawing_.unicode
+                    ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
+                                                   CHAFA_SYMBOL_TAG_SPACE)
+                    : CHAFA_SYMBOL_TAG_ASCII);
 }
 
 ChafaScreen::~ChafaScreen() {
@@ -61,16 +86,10 @@ ChafaScreen::~ChafaScreen() {
   chafa_term_info_unref(info_);
 }
 
-const char* ChafaScreen::Mode() const {
+std::string ChafaScreen::Mode() const {
   if (pixelMode_ == CHAFA_PIXEL_MODE_KITTY) return "kitty graphics";
   if (pixelMode_ == CHAFA_PIXEL_MODE_SIXELS) return "sixel graphics";
-  switch (canvasMode_) {
-    case CHAFA_CANVAS_MODE_TRUECOLOR: return "truecolor symbols";
-    case CHAFA_CANVAS_MODE_INDEXED_240: return "256-colour symbols";
-    case CHAFA_CANVAS_MODE_INDEXED_16: return "16-colour symbols";
-    case CHAFA_CANVAS_MODE_INDEXED_8: return "8-colour symbols";
-    default: return "symbols in reverse video";
-  }
+  return DrawingName(drawing_);
 }
 
 void ChafaScreen::Draw(const Picture& picture) {
@@ -129,7 +148,8 @@ void ChafaScreen::SetStatus(const std::string& status) {
 
 std::string ChafaScreen::StatusLine() const {
   if (status_.empty()) return "";
-  return "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + FirstColumns(status_, columns_) + "\x1b[0m";
+  std::string shown = drawing_.unicode ? status_ : AsciiOnly(status_);
+  return "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + FirstColumns(shown, columns_) + "\x1b[0m";
 }
 
 void ChafaScreen::Resize(int columns, int rows) {

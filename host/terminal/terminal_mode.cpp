@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_mode.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,14 +15,20 @@ namespace host {
 
 namespace {
 
-// Only what a signal handler may do (write and tcsetattr) is done there.
+// Only what a signal handler may do (write, tcsetattr, sigaction, raise) is
+// done there.
 struct TerminalState {
   termios saved{};
-  volatile sig_atomic_t raw = 0;
+  termios raw{};
+  volatile sig_atomic_t owned = 0;    // in raw mode, from EnterRawMode to RestoreTerminal
+  volatile sig_atomic_t stopped = 0;  // given back for a stop, set again on continuing
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
 };
 TerminalState terminal;
 
+// The cursor saved, then the alternate screen, no cursor, cleared.
+const char EnterScreen[] = "\0337\x1b[?1049h\x1b[?25l\x1b[2J";
 // Back from the alternate screen, the cursor where it stood before the
 // show, and what is below it cleared: a terminal that has no alternate
 // screen (GNU screen's default, tmux's alternate-screen off) drew the
@@ -29,17 +36,104 @@ TerminalState terminal;
 // run began, not where the picture ended.
 // (ESC 7 saves the cursor, ESC 8 puts it back: \0337 and \0338.)
 const char LeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\0338\x1b[J";
+const char HideCursor[] = "\x1b[?25l";
+
+template <size_t N>
+void Send(const char (&text)[N]) {
+  ssize_t ignored = ::write(STDOUT_FILENO, text, N - 1);
+  (void)ignored;
+}
+
+// The terminal as the process found it.
+void GiveBack() {
+  Send(LeaveScreen);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal.saved);
+}
 
 void OnResize(int) { terminal.resized = 1; }
+
+void OnStop(int);
+
+// SIGTSTP caught; a SIGCONT waits until its handler is done.
+void CatchStop() {
+  struct sigaction caught {};
+  caught.sa_handler = OnStop;
+  caught.sa_flags = SA_RESTART;
+  sigemptyset(&caught.sa_mask);
+  sigaddset(&caught.sa_mask, SIGCONT);
+  ::sigaction(SIGTSTP, &caught, nullptr);
+}
+
+// The terminal given back, then stopped as the signal's default would;
+// once continued, caught again (SIGCONT's handler, waiting until this
+// returns, sets the terminal again).
+void OnStop(int) {
+  int error = errno;
+  if (terminal.owned && !terminal.stopped) {
+    GiveBack();
+    terminal.stopped = 1;
+  }
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGTSTP, &standard, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Continued: the next stop is caught again once this returns.
+  ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  CatchStop();
+  errno = error;
+}
+
+// Raw mode again whoever changed it meanwhile, the screen set again after
+// a stop that gave it back, and the picture drawn again.
+void OnContinue(int) {
+  int error = errno;
+  if (terminal.owned) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal.raw);
+    if (terminal.stopped) {
+      Send(EnterScreen);
+      terminal.stopped = 0;
+    } else {
+      Send(HideCursor);
+    }
+    terminal.resized = 1;
+    terminal.continued = 1;
+  }
+  errno = error;
+}
+
+// The stop and the continue are caught, unless the process was started
+// with them ignored.
+void CatchStops() {
+  struct sigaction before {};
+  if (::sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) CatchStop();
+  struct sigaction continued {};
+  continued.sa_handler = OnContinue;
+  continued.sa_flags = SA_RESTART;
+  sigemptyset(&continued.sa_mask);
+  sigaddset(&continued.sa_mask, SIGTSTP);
+  ::sigaction(SIGCONT, &continued, nullptr);
+}
 
 }  // namespace
 
 void RestoreTerminal() {
-  if (!terminal.raw) return;
-  ssize_t ignored = ::write(STDOUT_FILENO, LeaveScreen, sizeof LeaveScreen - 1);
-  (void)ignored;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal.saved);
-  terminal.raw = 0;
+  // Neither a stop nor a continue comes in between.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, SIGCONT);
+  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+  if (terminal.owned) {
+    if (!terminal.stopped) GiveBack();
+    terminal.owned = 0;
+    terminal.stopped = 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void EnterRawMode() {
@@ -50,18 +144,25 @@ void EnterRawMode() {
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INPCK | ISTRIP | BRKINT));
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  terminal.raw = raw;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  terminal.raw = 1;
+  terminal.owned = 1;
   RestoreOnSignals(RestoreTerminal);
   std::signal(SIGWINCH, OnResize);
+  CatchStops();
   std::atexit(RestoreTerminal);
-  // The cursor saved, then the alternate screen, no cursor, cleared.
-  WriteAll("\0337\x1b[?1049h\x1b[?25l\x1b[2J");
+  WriteAll(EnterScreen);
 }
 
 bool TakeResize() {
   if (!terminal.resized) return false;
   terminal.resized = 0;
+  return true;
+}
+
+bool TakeContinued() {
+  if (!terminal.continued) return false;
+  terminal.continued = 0;
   return true;
 }
 

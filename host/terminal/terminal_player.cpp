@@ -46,6 +46,9 @@ class PacedTerminal : public vpc::MachineObserver {
     // The image a move went to comes at once; the show goes on from it.
     if (!pacer_.Landed(image, Clock::now()) && !controls_.Paused()) TakeKeys(machine);
     std::this_thread::sleep_until(pacer_.Due(image));
+    // The time the process was stopped for is no lateness: the show goes
+    // on from where it stood.
+    if (TakeContinued()) pacer_.GoOnFrom(image, Clock::now());
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
     bool late = pacer_.Late(image, now);
@@ -182,7 +185,7 @@ void HoldUntilLeft(ChafaScreen& screen, const Picture& picture) {
 }  // namespace
 
 int PlayInTerminal(Session& session, const Options& options) {
-  ChafaScreen screen;
+  ChafaScreen screen(options.terminalColours);
   PacedTerminal paced(session, screen, options.holdImage);
   // What the program writes to standard output would be lost on the
   // alternate screen: it is printed once the terminal is back.
@@ -192,7 +195,7 @@ int PlayInTerminal(Session& session, const Options& options) {
   } held;
   session.AddObserver(held);
   session.AddObserver(paced);
-  if (options.verbose) std::fprintf(stderr, "loader: drawing with %s\n", screen.Mode());
+  if (options.verbose) std::fprintf(stderr, "loader: drawing with %s\n", screen.Mode().c_str());
   EnterRawMode();
   std::string error;
   std::optional<int> exitCode = session.Run(error);
@@ -204,7 +207,8 @@ int PlayInTerminal(Session& session, const Options& options) {
     std::fprintf(stderr, "loader: %s\n", error.c_str());
     return 1;
   }
-  if (session.Machine().InTextMode() && !session.SwitchedOff()) WriteAll(AnsiText(session.Machine().Text()));
+  if (session.Machine().InTextMode() && !session.SwitchedOff())
+    WriteAll(AnsiText(session.Machine().Text(), screen.Drawing().colours));
   if (paced.EndedByBreak()) std::fprintf(stderr, "loader: a second break ended the run\n");
   if (paced.Dropped() > 0) {
     std::fprintf(stderr, "loader: the terminal was too slow for %u of %u images\n", paced.Dropped(),

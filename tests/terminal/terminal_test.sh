@@ -6,6 +6,9 @@
 # Usage: terminal_test.sh LOADER
 set -uo pipefail
 loader=$1
+# A UTF-8 locale, as most terminals have; a case that needs another names
+# its own (LC_ALL=C).
+export LC_ALL=C.UTF-8
 # A server of its own for each run: a killed server may linger a moment.
 runs=0
 socket="loader-test-$$-0"
@@ -29,7 +32,10 @@ start() {  # start COMMAND [TERMINAL [COLUMNS]]: a fresh terminal of 100 (or COL
   tmux_ new-session -d -s t -x "${3:-100}" -y 40 \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM $terminal $1; code=\$?; stty -a > $work/stty; echo EXIT=\$code; sleep 60"
 }
-on_screen() { tmux_ capture-pane -p -J -t t 2>/dev/null | grep -q -F -- "$1"; }
+# What the terminal shows is read whole before it is searched: a grep -q
+# that stops at the first match would end the reader with SIGPIPE, which
+# pipefail takes for a failure.
+on_screen() { local shown; shown=$(tmux_ capture-pane -p -J -t t 2>/dev/null) && grep -q -F -- "$1" <<< "$shown"; }
 off_screen() { ! on_screen "$1"; }
 wait_for() { eventually "$hang" on_screen "$1"; }  # wait_for TEXT
 pane() { tmux_ capture-pane -p -t t; }
@@ -38,13 +44,14 @@ colours() { tmux_ capture-pane -p -e -t t; }
 picture() { colours | head -n "$(($(tmux_ display -p -t t '#{pane_height}') - 1))"; }
 # The show has drawn something other than black (in a truecolor terminal):
 # the logo is coming in.
-logo_visible() { colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -q -v -F ';2;0;0;0m'; }
-all_black() { colours | grep -q -F $'8;2;0;0;0m' && ! logo_visible; }
-hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn
+logo_visible() { [ "$(colours | grep -o -E $'\e\\[[34]8;2;[0-9;]+m' | grep -c -v -F ';2;0;0;0m')" -gt 0 ]; }
+all_black() { local shown; shown=$(colours) && grep -q -F $'8;2;0;0;0m' <<< "$shown" && ! logo_visible; }
+hold() {  # hold [TERMINAL [COLUMNS]]: the logo held at image 101, and drawn,
+  # with the options in hold_options if set
   # A held run is over, and its recording kept, once the image is drawn;
   # then only tmux may still be reading it: the screen settles.
   rm -f "$work/held.gif"
-  start "$loader --terminal --clock 12:34:56.78 --hold 101 --record $work/held.gif" "$@"
+  start "$loader --terminal --clock 12:34:56.78 --hold 101 --record $work/held.gif ${hold_options-}" "$@"
   eventually "$hang" test -s "$work/held.gif" && last_capture= && eventually "$hang" unchanged
 }
 unchanged() {  # the screen is as it was at the last call
@@ -74,6 +81,24 @@ rows_beside_the_picture() {  # rows with anything in the 20 columns at either si
   done < <(pane)
   echo "$rows"
 }
+# The colours of the cells on screen, by kind, as "direct indexed bright
+# basic": SGR 38/48 with 2 (truecolor) or 5 (256), 90-97 and 100-107 (the
+# bright half of 16), 30-37 and 40-47 (8).
+colour_kinds() {
+  colours | grep -o -E $'\e\\[[0-9;]*m' | tr -d $'\e[m' | awk -F';' '
+    { for (i = 1; i <= NF; ++i) {
+        p = $i + 0
+        if ((p == 38 || p == 48) && $(i + 1) == 5) { indexed++; i += 2 }
+        else if ((p == 38 || p == 48) && $(i + 1) == 2) { direct++; i += 4 }
+        else if ((p >= 90 && p <= 97) || (p >= 100 && p <= 107)) bright++
+        else if ((p >= 30 && p <= 37) || (p >= 40 && p <= 47)) basic++
+      } }
+    END { print direct + 0, indexed + 0, bright + 0, basic + 0 }'
+}
+# No escape but the reset (SGR 0) among the cells on screen.
+no_attribute() { [ "$(colours | grep -o -E $'\e\\[[0-9;]*m' | grep -c -v -x -F $'\e[0m')" -eq 0 ]; }
+# Rows showing a character other than printable ASCII.
+not_ascii_rows() { pane | LC_ALL=C grep -c '[^ -~]'; }
 paused_image() { pane | grep -o -E 'paused at image [0-9]+' | grep -o -E '[0-9]+$'; }
 # What the pause says of an image: its number and its time in the show,
 # at the VGA's 14268185 ns an image.
@@ -122,6 +147,77 @@ for terminal in "tmux-256color 256" "xterm 256" "linux 16"; do
   beside=$(rows_beside_the_picture)
   check "TERM=$name: nothing beside the picture ($beside rows)" test "$beside" -eq 0
   tmux_ send-keys -t t q
+done
+
+# A terminal that terminfo gives no colours, as it does a VT100 (whose
+# TERM libchafa's own database takes for 256 colours): the picture in
+# printable ASCII with no colour, and the closing text without colours
+# too; --verbose says so.
+hold "TERM=vt100"
+cells=$(pane | tr -d ' \n' | wc -m)
+check "TERM=vt100: the held logo is drawn ($cells cells)" test "$cells" -gt 400
+check "TERM=vt100: no colour, no attribute ($(colour_kinds))" no_attribute
+check "TERM=vt100: printable ASCII alone ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t q
+quick_run="--clock 12:34:56.78 --keys 10:esc,120:esc,330:esc,520:esc,620:esc,700:esc,710:esc"
+start "$loader --terminal --verbose $quick_run" "TERM=vt100"
+check "TERM=vt100: the run ends" wait_for "EXIT=0"
+check "TERM=vt100: --verbose says how it draws" on_screen "loader: drawing with ASCII without colours"
+check "TERM=vt100: the closing lines are left" on_screen "Enjoy your stay in DOS"
+check "TERM=vt100: without colours" no_attribute
+check "TERM=vt100: in printable ASCII" test "$(not_ascii_rows)" -eq 0
+
+# --colours draws as asked whatever the databases say: each mode sends its
+# own kind of colours (read as "direct indexed bright basic"), none none.
+for mode in "truecolor direct" "256 indexed" "16 bright" "8 basic" "none none"; do
+  read -r name kind <<< "$mode"
+  hold_options="--colours $name" hold "TERM=vt100"
+  read -r direct indexed bright basic <<< "$(colour_kinds)"
+  case $kind in
+    direct) check "--colours $name: truecolor ($direct)" test "$direct" -ge 20 -a "$indexed" -eq 0 ;;
+    indexed) check "--colours $name: 256 colours ($indexed)" test "$indexed" -ge 20 -a "$direct" -eq 0 ;;
+    bright) check "--colours $name: 16 colours ($bright bright, $basic others)" \
+      test "$bright" -ge 2 -a "$basic" -ge 2 -a "$indexed" -eq 0 -a "$direct" -eq 0 ;;
+    basic) check "--colours $name: 8 colours ($basic)" \
+      test "$basic" -ge 4 -a "$bright" -eq 0 -a "$indexed" -eq 0 -a "$direct" -eq 0 ;;
+    none) check "--colours $name: no colours" no_attribute ;;
+  esac
+  check "--colours $name: the logo is drawn" test "$(pane | tr -d ' \n' | wc -m)" -gt 400
+  tmux_ send-keys -t t q
+done
+hold_options=
+
+# A locale that is not UTF-8: the colours the terminal has, in ASCII
+# characters, the pause's line too.
+hold "TERM=xterm-256color COLORTERM=truecolor LC_ALL=C"
+check "LC_ALL=C: the held logo in colour" logo_visible
+check "LC_ALL=C: in printable ASCII ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t q
+start "$loader --terminal --clock 12:34:56.78" "TERM=xterm-256color COLORTERM=truecolor LC_ALL=C"
+eventually "$hang" logo_visible
+tmux_ send-keys -t t p
+wait_for "paused at image"
+at=$(paused_image)
+check "LC_ALL=C: the pause's line in ASCII" \
+  on_screen "$(readout "$at") - <- -> image, PgUp PgDn second, Home End, p plays"
+check "LC_ALL=C: all of it ($(not_ascii_rows) rows with more)" test "$(not_ascii_rows)" -eq 0
+tmux_ send-keys -t t C-c
+wait_for "break: the program ends"
+tmux_ send-keys -t t C-c
+check "LC_ALL=C: two breaks end the run" wait_for "EXIT=255"
+
+# A bad --colours is one line and exit code 2, as is one without the
+# terminal.
+for bad in "--terminal --colours 24|loader: bad --colours value '24': expected truecolor, 256, 16, 8 or none" \
+  "--colours 16|loader: --colours needs --terminal" \
+  "--headless --colours none|loader: --colours needs --terminal"; do
+  IFS='|' read -r arguments said <<< "$bad"
+  # shellcheck disable=SC2086  # the arguments are words
+  "$loader" $arguments </dev/null >"$work/out" 2>"$work/err"
+  code=$?
+  check "$arguments: exit code 2 ($code)" test "$code" -eq 2
+  check "$arguments: one line, saying why ($(head -c 200 "$work/err"))" \
+    test "$(cat "$work/err")" = "$said" -a ! -s "$work/out"
 done
 
 # A terminal that moves no cursor, or names no type, is no place for the
@@ -229,6 +325,56 @@ for signal in TERM PIPE; do
   check "cooked mode after SIG$signal" grep -q -E '(^| )icanon' "$work/stty"
   check "no partial trace after SIG$signal" test -z "$(find "$work" -mindepth 1 -maxdepth 1 -name 't*' -print -quit)"
 done
+
+# A stop from the shell's job control (kill -TSTP, as Ctrl+Z would send it
+# in cooked mode) gives the shell its terminal back as it was: cooked,
+# echoing, the cursor shown, the main screen. fg sets it all again: the
+# picture comes back, and a key reaches the show at once (p pauses it).
+tmux_ kill-server 2>/dev/null
+runs=$((runs + 1))
+socket="loader-test-$$-$runs"
+tmux_ new-session -d -s t -x 100 -y 40 "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM \
+  TERM=xterm-256color COLORTERM=truecolor HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
+wait_for "$"
+tmux_ send-keys -t t "$loader --terminal --clock 12:34:56.78" Enter
+eventually "$hang" logo_visible
+pkill -TSTP -f -- "^$loader --terminal" || true
+check "stopped: the shell says so" wait_for "Stopped"
+check "stopped: the main screen" test "$(tmux_ display -p -t t '#{alternate_on}')" = 0
+check "stopped: the cursor shown" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 1
+tmux_ send-keys -t t "stty -a > $work/stopped.stty" Enter
+eventually "$hang" test -s "$work/stopped.stty"
+check "stopped: cooked mode" grep -q -E '(^| )icanon( |;|$)' "$work/stopped.stty"
+check "stopped: echoing" grep -q -E '(^| )echo( |;|$)' "$work/stopped.stty"
+tmux_ send-keys -t t "fg" Enter
+check "fg: the alternate screen again" eventually "$hang" test "$(tmux_ display -p -t t '#{alternate_on}')" = 1
+check "fg: the picture again" eventually "$hang" logo_visible
+check "fg: the cursor hidden again" test "$(tmux_ display -p -t t '#{cursor_flag}')" = 0
+tmux_ send-keys -t t p
+check "fg: a key reaches the show at once (p pauses it)" wait_for "paused at image"
+tmux_ send-keys -t t p
+check "fg: the show plays on to its end" wait_for "Enjoy your stay in DOS"
+tmux_ send-keys -t t 'echo "code $?"; stty -a > '"$work/after.stty" Enter
+check "fg: exit code 0" wait_for "code 0"
+check "fg: cooked mode at the end" grep -q -E '(^| )icanon( |;|$)' "$work/after.stty"
+
+# A stop the process cannot see (SIGSTOP), in which the terminal was set
+# back to cooked mode: continued, it is raw again, and a key reaches the
+# show without a line's end.
+start "$loader --terminal --clock 12:34:56.78"
+eventually "$hang" logo_visible
+pane_tty=$(tmux_ display -p -t t '#{pane_tty}')
+pkill -STOP -f -- "^$loader --terminal" || true
+stty -F "$pane_tty" sane
+pkill -CONT -f -- "^$loader --terminal" || true
+raw_again() { stty -F "$pane_tty" -a | grep -q -E '(^| )-icanon( |;|$)'; }
+check "continued after SIGSTOP: raw mode again" eventually "$hang" raw_again
+tmux_ send-keys -t t p
+check "continued after SIGSTOP: a key reaches the show (p pauses it)" wait_for "paused at image"
+tmux_ send-keys -t t C-c
+wait_for "break: the program ends"
+tmux_ send-keys -t t C-c
+check "continued after SIGSTOP: two breaks end the run" wait_for "EXIT=255"
 
 # Two breaks of a paused show end the run at once, and say so; a held
 # image the run never comes to is refused as a shot's is.
