@@ -3,8 +3,12 @@
 // and the page at once.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 
+#include "host/cli/key_help.h"
 #include "host/session/notices.h"
 #include "host/session/player_controls.h"
 
@@ -298,6 +302,28 @@ TEST(PlayerControls, ThePlayersKeysAndAGamepadsControlsAreTheirActions) {
   EXPECT_EQ(host::PadAction(P::Up, true)->speed, 1);
   EXPECT_EQ(host::PadAction(P::Down, true)->speed, -1);
   EXPECT_FALSE(host::PadAction(P::LeftTrigger, false)->held);
+}
+
+// Each front end's keys in --help name the player's own keys, and the
+// keys they name are those the controls take as the player's.
+TEST(PlayerControls, EveryFrontEndsKeysNameThePlayersOwnKeys) {
+  const std::map<std::string, uint16_t> words = {{"Backspace", host::RewindKey},
+                                                 {"[", host::SlowerKey},
+                                                 {"]", host::FasterKey},
+                                                 {"=", host::NormalSpeedKey}};
+  for (uint16_t word : {host::RewindKey, host::SlowerKey, host::FasterKey, host::NormalSpeedKey}) {
+    EXPECT_TRUE(host::PlayerKeyAction(word)) << std::hex << word;
+  }
+  for (const host::KeySection& section : host::KeySections()) {
+    std::set<std::string> named;
+    for (const host::KeyRow& row : section.rows) {
+      std::stringstream keys(row.keys);
+      for (std::string key; std::getline(keys >> std::ws, key, ',');) {
+        if (words.count(key) != 0) named.insert(key);
+      }
+    }
+    EXPECT_EQ(named.size(), words.size()) << section.title;
+  }
 }
 
 TEST(PlayerControls, ATriggerIsPressedPastHalfWayAndLetGoUnderAQuarter) {
