@@ -4,9 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "host/window/image_mailbox.h"
+#include "host/window/sdl_window.h"
+#include "host/window/window_capture.h"
+#include "host/window/window_events.h"
 #include "host/window/window_gamepad.h"
 
 namespace {
@@ -109,6 +115,65 @@ TEST_F(VirtualPad, APadPluggedInMakesItsActionsAndPulledOutLetsGoOfItsTrigger) {
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(index);
   Pump();
+}
+
+// The window's events with a pad plugged in, on SDL's dummy video driver:
+// what the pad does reaches the show's mailbox as the keys' actions do,
+// through the player's controls (the pause, the rewind, the speed).
+TEST(WindowEventsWithAPad, APadsControlsPauseRewindAndSetTheSpeedOfTheShow) {
+  // For this test only: the loaders that other tests start inherit none of it.
+  struct DummyVideo {
+    DummyVideo() { ::setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    ~DummyVideo() { ::unsetenv("SDL_VIDEODRIVER"); }
+  } dummy;
+  host::Options options;
+  host::SdlWindow window;
+  std::string error;
+  ASSERT_TRUE(window.Open(options, error)) << error;
+  host::ImageMailbox mailbox;
+  vpc::Machine machine(vpc::MachineConfig{vpc::ClockTime{12, 34, 56, 78}, 544});
+  host::WindowCapture capture(window, options, machine);
+  // The dummy driver's window never has the focus, without which SDL
+  // keeps a pad's events from a window.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  host::WindowEvents events(window, mailbox, capture, [](host::Picture&) {});
+  auto handle = [&] { events.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)); };
+
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  handle();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  auto set = [&](SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(stick, button, down ? 1 : 0);
+    handle();
+  };
+  auto trigger = [&](SDL_GameControllerAxis axis, int travel) {
+    SDL_JoystickSetVirtualAxis(stick, axis, static_cast<int16_t>(travel * 2 - 32767));
+    handle();
+  };
+
+  set(SDL_CONTROLLER_BUTTON_START, true);
+  set(SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_TRUE(mailbox.Paused()) << "Start pauses";
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  EXPECT_FALSE(mailbox.Paused()) << "rewinding, the show is not paused";
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  EXPECT_TRUE(mailbox.Paused()) << "let go, it is paused where it came to";
+  set(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  set(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_EQ(mailbox.Speed(), 1) << "2x";
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  EXPECT_EQ(mailbox.Speed(), 2) << "fast forward held: 4x";
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  EXPECT_EQ(mailbox.Speed(), 1) << "let go: 2x again";
+  set(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_FALSE(mailbox.Paused()) << "Start plays on";
+  EXPECT_FALSE(events.Closed());
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  handle();
 }
 
 }  // namespace

@@ -143,8 +143,10 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
   } else if (MoveTo(TakeSeek(), image)) {
     return;
   }
-  // Keys pressed while we waited reach the program's next key test.
+  // Keys pressed while we waited reach the program's next key test; the
+  // rewind among them goes back from this image.
   TakeKeys(machine);
+  if (controls_.Rewinding() && !Rewind(machine, image) && Paused()) WaitWhilePaused(machine, image);
 }
 
 bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
