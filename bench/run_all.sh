@@ -14,6 +14,7 @@ kernels=$("$bench_build/bench/kernel_bench" --benchmark_color=false 2>/dev/null 
 {
   "$bench_build/bench/show_bench"
   "$bench_build/bench/seek_bench"
+  "$bench_build/bench/pace_bench"
   # The command as a user runs it: whole processes and their peak memory.
   bench/process_bench.sh "$bench_build/loader" "$bench_build"
   bench/memory_bench.sh "$bench_build/loader"

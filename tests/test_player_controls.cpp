@@ -3,6 +3,12 @@
 // and the page at once.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "host/cli/key_help.h"
 #include "host/session/notices.h"
 #include "host/session/player_controls.h"
 
@@ -103,6 +109,251 @@ TEST(PlayerControls, TheStateFollowsWhatWasCarriedOut) {
   EXPECT_EQ(window.Take({A::ShowKey, Enter}).kind, R::GiveKey);
   window.SetPhase(Phase::Closing);
   EXPECT_EQ(window.Take({A::ShowKey, Enter}).kind, R::Leave);
+}
+
+Action Held(A kind, bool held) {
+  Action action{kind};
+  action.held = held;
+  return action;
+}
+
+Action SpeedBy(int step) {
+  Action action{A::Speed};
+  action.speed = step;
+  return action;
+}
+
+Action StepBy(int32_t images) { return {A::Step, 0, {SeekMove::Kind::By, images}}; }
+
+// The rewind, the speed and a gamepad's steps, playing, paused, rewinding
+// and after the show.
+TEST(PlayerControls, TheRewindTheSpeedAndTheStepsInEachStateOfTheRun) {
+  struct Moment {
+    const char* what;
+    Phase phase;
+    bool paused;
+    bool rewinding;
+    Action action;
+    R expected;
+  };
+  const Moment cases[] = {
+      {"the rewind held while playing", Phase::Show, false, false, Held(A::Rewind, true), R::Rewind},
+      {"the rewind held while paused", Phase::Show, true, false, Held(A::Rewind, true), R::Rewind},
+      {"its repeat while rewinding", Phase::Show, false, true, Held(A::Rewind, true), R::Ignore},
+      {"let go, it pauses", Phase::Show, false, true, Held(A::Rewind, false), R::StopRewind},
+      {"let go when not rewinding", Phase::Show, false, false, Held(A::Rewind, false), R::Ignore},
+      {"the pause ends a rewind paused", Phase::Show, false, true, {A::Pause}, R::StopRewind},
+      {"a step ends a rewind paused", Phase::Show, false, true, StepBy(1), R::StopRewind},
+      {"rewinding, the show takes no key", Phase::Show, false, true, {A::ShowKey, Enter}, R::Ignore},
+      {"nor a paused move key", Phase::Show, false, true, {A::ShowKey, RightArrow}, R::Ignore},
+      {"nor a timeline's seek",
+       Phase::Show,
+       false,
+       true,
+       {A::Move, 0, {SeekMove::Kind::First, 0}},
+       R::Ignore},
+      {"a break while rewinding is the program's", Phase::Show, false, true, {A::Break}, R::RequestBreak},
+      {"closing while rewinding ends the run", Phase::Show, false, true, {A::Close}, R::SwitchOff},
+      {"a view key while rewinding", Phase::Show, false, true, {A::View}, R::ChangeView},
+      {"the speed while rewinding", Phase::Show, false, true, SpeedBy(1), R::SetSpeed},
+      {"the speed while playing", Phase::Show, false, false, SpeedBy(-1), R::SetSpeed},
+      {"the speed while paused", Phase::Show, true, false, SpeedBy(0), R::SetSpeed},
+      {"fast forward held", Phase::Show, false, false, Held(A::FastForward, true), R::SetSpeed},
+      {"fast forward let go unheld", Phase::Show, false, false, Held(A::FastForward, false), R::Ignore},
+      {"a step while paused moves", Phase::Show, true, false, StepBy(-1), R::Move},
+      {"a step while playing pauses first", Phase::Show, false, false, StepBy(1), R::TogglePause},
+      {"no rewind after the show", Phase::Closing, false, false, Held(A::Rewind, true), R::Ignore},
+      {"no speed after the show", Phase::Closing, false, false, SpeedBy(1), R::Ignore},
+      {"no step at a held image", Phase::Held, false, false, StepBy(1), R::Ignore},
+      {"the pad's key leaves the closing screen",
+       Phase::Closing,
+       false,
+       false,
+       {A::ShowKey, 0x3920},
+       R::Leave},
+  };
+  for (const Moment& c : cases) {
+    RunState state{c.phase, c.paused, 0};
+    state.rewinding = c.rewinding;
+    EXPECT_EQ(React(state, c.action).kind, c.expected) << c.what;
+  }
+}
+
+TEST(PlayerControls, TheRewindIsHeldAndLetGoPausesTheShowWhereItCame) {
+  PlayerControls page("Ctrl+Break");
+  EXPECT_EQ(page.Take(Held(A::Rewind, true)).kind, R::Rewind);
+  EXPECT_TRUE(page.Rewinding());
+  EXPECT_FALSE(page.Paused());
+  EXPECT_EQ(page.Take({A::ShowKey, Enter}).kind, R::Ignore) << "no key reaches a show going backwards";
+  EXPECT_EQ(page.Take(Held(A::Rewind, false)).kind, R::StopRewind);
+  EXPECT_FALSE(page.Rewinding());
+  EXPECT_TRUE(page.Paused()) << "let go, the show is paused";
+  EXPECT_EQ(page.Take({A::ShowKey, RightArrow}).kind, R::Move) << "and its moves are the paused show's";
+  EXPECT_EQ(page.Take(Held(A::Rewind, true)).kind, R::Rewind) << "rewound again from the pause";
+  EXPECT_EQ(page.Take({A::Pause}).kind, R::StopRewind);
+  EXPECT_EQ(page.Take({A::Pause}).kind, R::TogglePause);
+  EXPECT_FALSE(page.Paused()) << "and played on";
+}
+
+// ] four times from 1x, = back, [ four times: each said, the limits too;
+// fast forward held plays at 4x at least and goes back when let go.
+TEST(PlayerControls, TheSpeedHalvesAndDoublesWithinItsLimitsAndEachIsSaid) {
+  PlayerControls window("Ctrl+Break");
+  struct Step {
+    Action action;
+    int speed;
+    const char* said;
+  };
+  const Step steps[] = {
+      {SpeedBy(1), 1, "speed 2x: fast forward"},
+      {SpeedBy(1), 2, "speed 4x: fast forward"},
+      {SpeedBy(1), 3, "speed 8x: fast forward"},
+      {SpeedBy(1), 3, "speed 8x: fast forward, the fastest"},
+      {SpeedBy(0), 0, "speed 1x: the VGA's own"},
+      {SpeedBy(-1), -1, "speed 1/2: slow motion"},
+      {SpeedBy(-1), -2, "speed 1/4: slow motion"},
+      {SpeedBy(-1), -3, "speed 1/8: slow motion"},
+      {SpeedBy(-1), -3, "speed 1/8: slow motion, the slowest"},
+      {Held(A::FastForward, true), 2, "speed 4x: fast forward"},
+      {Held(A::FastForward, false), -3, "speed 1/8: slow motion"},
+      {SpeedBy(1), -2, "speed 1/4: slow motion"},
+      {SpeedBy(1), -1, "speed 1/2: slow motion"},
+      {SpeedBy(0), 0, "speed 1x: the VGA's own"},
+      {SpeedBy(1), 1, "speed 2x: fast forward"},
+      {SpeedBy(1), 2, "speed 4x: fast forward"},
+      {SpeedBy(1), 3, "speed 8x: fast forward"},
+      {Held(A::FastForward, true), 3, "speed 8x: fast forward"},
+      {Held(A::FastForward, false), 3, "speed 8x: fast forward"},
+  };
+  for (const Step& step : steps) {
+    Reaction r = window.Take(step.action);
+    ASSERT_EQ(r.kind, R::SetSpeed) << step.said;
+    EXPECT_EQ(r.speed, step.speed) << step.said;
+    EXPECT_EQ(window.Speed(), step.speed) << step.said;
+    EXPECT_EQ(r.notice, step.said);
+    EXPECT_FALSE(r.urgent) << "a speed's notice passes";
+  }
+  window.Take(Held(A::FastForward, true));
+  window.Take(SpeedBy(-1));
+  EXPECT_EQ(window.Take(Held(A::FastForward, false)).kind, R::Ignore)
+      << "a speed chosen while fast forward was held is the one kept";
+  EXPECT_EQ(window.Speed(), 2);
+}
+
+TEST(PlayerControls, ThePlayersKeysAndAGamepadsControlsAreTheirActions) {
+  struct KeyCase {
+    uint16_t word;
+    bool pressed;
+    std::optional<A> kind;
+    int speed;
+    bool held;
+  };
+  const KeyCase keys[] = {
+      {0x0E08, true, A::Rewind, 0, true},    // Backspace
+      {0x0E08, false, A::Rewind, 0, false},  // let go
+      {0x1A5B, true, A::Speed, -1, true},    // [
+      {0x1B5D, true, A::Speed, 1, true},     // ]
+      {0x0D3D, true, A::Speed, 0, true},     // =
+      {0x1B5D, false, std::nullopt, 0, true},
+      {0x1A7B, true, std::nullopt, 0, true},  // {, Shift+[: the show's
+      {Enter, true, std::nullopt, 0, true},
+      {RightArrow, true, std::nullopt, 0, true},
+  };
+  for (const KeyCase& c : keys) {
+    std::optional<Action> action = host::PlayerKeyAction(c.word, c.pressed);
+    ASSERT_EQ(action.has_value(), c.kind.has_value()) << std::hex << c.word;
+    if (!action) continue;
+    EXPECT_EQ(action->kind, *c.kind) << std::hex << c.word;
+    EXPECT_EQ(action->speed, c.speed) << std::hex << c.word;
+    EXPECT_EQ(action->held, c.held) << std::hex << c.word;
+  }
+
+  using P = host::PadControl;
+  struct PadCase {
+    P control;
+    bool pressed;
+    std::optional<A> kind;
+  };
+  const PadCase pads[] = {
+      {P::South, true, A::ShowKey},
+      {P::South, false, std::nullopt},
+      {P::Start, true, A::Pause},
+      {P::Start, false, std::nullopt},
+      {P::LeftShoulder, true, A::Step},
+      {P::RightShoulder, true, A::Step},
+      {P::Left, true, A::Step},
+      {P::Right, true, A::Step},
+      {P::Up, true, A::Speed},
+      {P::Down, true, A::Speed},
+      {P::LeftTrigger, true, A::Rewind},
+      {P::LeftTrigger, false, A::Rewind},
+      {P::RightTrigger, true, A::FastForward},
+      {P::RightTrigger, false, A::FastForward},
+  };
+  for (const PadCase& c : pads) {
+    std::optional<Action> action = host::PadAction(c.control, c.pressed);
+    ASSERT_EQ(action.has_value(), c.kind.has_value()) << static_cast<int>(c.control);
+    if (!action) continue;
+    EXPECT_EQ(action->kind, *c.kind) << static_cast<int>(c.control);
+  }
+  EXPECT_EQ(host::PadAction(P::South, true)->word, host::PadShowKey);
+  EXPECT_EQ(host::PadAction(P::LeftShoulder, true)->move.images, -1);
+  EXPECT_EQ(host::PadAction(P::RightShoulder, true)->move.images, 1);
+  EXPECT_EQ(host::PadAction(P::Up, true)->speed, 1);
+  EXPECT_EQ(host::PadAction(P::Down, true)->speed, -1);
+  EXPECT_FALSE(host::PadAction(P::LeftTrigger, false)->held);
+}
+
+// Each front end's keys in --help name the player's own keys, and the
+// keys they name are those the controls take as the player's.
+TEST(PlayerControls, EveryFrontEndsKeysNameThePlayersOwnKeys) {
+  const std::map<std::string, uint16_t> words = {{"Backspace", host::RewindKey},
+                                                 {"[", host::SlowerKey},
+                                                 {"]", host::FasterKey},
+                                                 {"=", host::NormalSpeedKey}};
+  for (uint16_t word : {host::RewindKey, host::SlowerKey, host::FasterKey, host::NormalSpeedKey}) {
+    EXPECT_TRUE(host::PlayerKeyAction(word)) << std::hex << word;
+  }
+  for (const host::KeySection& section : host::KeySections()) {
+    std::set<std::string> named;
+    for (const host::KeyRow& row : section.rows) {
+      std::stringstream keys(row.keys);
+      for (std::string key; std::getline(keys >> std::ws, key, ',');) {
+        if (words.count(key) != 0) named.insert(key);
+      }
+    }
+    EXPECT_EQ(named.size(), words.size()) << section.title;
+  }
+}
+
+TEST(PlayerControls, ATriggerIsPressedPastHalfWayAndLetGoUnderAQuarter) {
+  EXPECT_FALSE(host::TriggerHeld(false, 0.5));
+  EXPECT_TRUE(host::TriggerHeld(false, 0.51));
+  EXPECT_TRUE(host::TriggerHeld(true, 0.3)) << "resting between the two, it stays held";
+  EXPECT_FALSE(host::TriggerHeld(false, 0.3));
+  EXPECT_FALSE(host::TriggerHeld(true, 0.2));
+}
+
+// A terminal's key held down: held as long as its repeats come, let go
+// when they stop; before the first repeat the keyboard waits longer.
+TEST(PlayerControls, AKeyHeldInATerminalIsHeldWhileItsRepeatsCome) {
+  using host::RepeatedHold;
+  using std::chrono::milliseconds;
+  const RepeatedHold::Clock::time_point t0 = RepeatedHold::Clock::time_point{} + std::chrono::hours(1);
+  RepeatedHold hold;
+  EXPECT_FALSE(hold.Held(t0)) << "never pressed";
+  hold.Came(t0);
+  EXPECT_TRUE(hold.Held(t0 + milliseconds(660))) << "waiting for the first repeat";
+  EXPECT_FALSE(hold.Held(t0 + milliseconds(701))) << "a single press";
+  hold.Came(t0 + milliseconds(2000));
+  hold.Came(t0 + milliseconds(2500));  // the first repeat
+  hold.Came(t0 + milliseconds(2533));
+  EXPECT_TRUE(hold.Held(t0 + milliseconds(2650)));
+  EXPECT_FALSE(hold.Held(t0 + milliseconds(2700))) << "the repeats stopped: let go";
+  hold.Came(t0 + milliseconds(5000));
+  EXPECT_TRUE(hold.Held(t0 + milliseconds(5600))) << "a fresh press waits for its first repeat again";
+  hold.LetGo();
+  EXPECT_FALSE(hold.Held(t0 + milliseconds(5001)));
 }
 
 TEST(Notices, APendingBreakComesBeforeAnyOtherAndWaitsBehindNone) {

@@ -25,12 +25,12 @@ using testing_support::WindowPlayer;
 const char* const Clock = testing_support::WindowClock;
 
 // What a paused window shows at image n: the image as the headless run's
-// shot has it, and the pause's overlay over it.
-std::vector<uint32_t> PausedPicture(uint32_t image, int width, int height) {
+// shot has it, and the pause's overlay over it (with the speed, if not 1x).
+std::vector<uint32_t> PausedPicture(uint32_t image, int width, int height, int speed = 0) {
   host::Picture picture;
   HeadlessShot(static_cast<int>(image), picture);
   std::vector<uint32_t> expected = Expected(picture, width, height, false);
-  host::OverlayPixels overlay = host::DrawOverlay(host::PauseText(image, "vga"), width, height);
+  host::OverlayPixels overlay = host::DrawOverlay(host::PauseText(image, "vga", speed), width, height);
   for (int y = 0; y < overlay.height; ++y) {
     for (int x = 0; x < overlay.width; ++x) {
       expected[static_cast<size_t>(overlay.y + y) * width + overlay.x + x] =
@@ -42,9 +42,10 @@ std::vector<uint32_t> PausedPicture(uint32_t image, int width, int height) {
 
 // Waits until the window shows the paused image n; the pixels that still
 // differ then.
-size_t WaitUntilPausedAt(const testing_support::VirtualDisplay& display, Window window, uint32_t image) {
+size_t WaitUntilPausedAt(const testing_support::VirtualDisplay& display, Window window, uint32_t image,
+                         int speed = 0) {
   XWindowAttributes size = display.Geometry(window);
-  return display.WaitToShow(window, PausedPicture(image, size.width, size.height));
+  return display.WaitToShow(window, PausedPicture(image, size.width, size.height, speed));
 }
 
 // Paused, each move shows the image it goes to, the overlay over it; a
@@ -128,6 +129,75 @@ TEST_F(WindowPlayer, ASavedReplayPlaysTheWindowsRunHeadless) {
   std::string windowTrace = ReadFile(dir + "/window.trace");
   EXPECT_NE(windowTrace, HeadlessTrace({"--clock", Clock})) << "the key changed the run";
   EXPECT_EQ(HeadlessTrace({"--replay", dir + "/run.replay"}), windowTrace);
+}
+
+// Backspace held rewinds: from a paused image out of the black opening
+// the window goes back into it (images 1 to 41 are black), and let go it
+// is paused there, the overlay over it; played on, the run is the straight
+// one, for a rewind is seeks back and gives the show no key.
+TEST_F(WindowPlayer, BackspaceHeldPlaysTheShowBackwardsAndLetGoPausesIt) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  Window window = StartShowing(
+      loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace", dir + "/window.trace"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  ASSERT_TRUE(display.WaitForBlack(window, false)) << "out of the black opening";
+  size_t said = loader.Err().size();
+  display.PressKey(window, XK_Pause);
+  uint32_t paused = PausedAt(loader, said);
+  ASSERT_GE(paused, 42u) << loader.Err();
+  display.HoldKey(window, XK_BackSpace);
+  ASSERT_NE(testing_support::WaitForErrAfter(loader, said,
+                                             "loader: rewinding from image " + std::to_string(paused) + "\n"),
+            std::string::npos)
+      << loader.Err();
+  ASSERT_TRUE(display.WaitForBlack(window)) << "back into the black opening";
+  said = loader.Err().size();
+  display.LetGoOfKey(window, XK_BackSpace);
+  uint32_t back = PausedAt(loader, said);
+  EXPECT_GE(back, 1u);
+  EXPECT_LE(back, 41u) << loader.Err();
+  EXPECT_EQ(WaitUntilPausedAt(display, window, back), 0u);
+  display.PressKey(window, XK_Pause);
+  auto result = loader.Wait(ShowPatience);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFile(dir + "/window.trace"), HeadlessTrace({"--clock", Clock}));
+}
+
+// ] three times is 8x, [ once 4x, each said in the title and the speed
+// in the pause's overlay; the run played at 4x and at 1/2 gives the trace
+// and the GIF of a headless run, frame for frame and delay for delay.
+TEST_F(WindowPlayer, TheSpeedIsSaidAndNeverReachesTheRunOrItsRecording) {
+  std::string dir = TempDir();
+  RunningLoader loader;
+  Window window = StartShowing(loader, {"--clock", Clock, "--scale", "2", "--linger", "0", "--trace",
+                                        dir + "/window.trace", "--record", dir + "/window.gif"});
+  ASSERT_NE(window, 0u) << loader.Err();
+  for (int i = 0; i < 3; ++i) display.PressKey(window, XK_bracketright);
+  EXPECT_TRUE(display.WaitForTitle(window, "speed 8x: fast forward")) << display.Title(window);
+  display.PressKey(window, XK_bracketright);
+  EXPECT_TRUE(display.WaitForTitle(window, "speed 8x: fast forward, the fastest")) << display.Title(window);
+  display.PressKey(window, XK_bracketleft);
+  EXPECT_TRUE(display.WaitForTitle(window, "speed 4x: fast forward")) << display.Title(window);
+  size_t said = loader.Err().size();
+  display.PressKey(window, XK_Pause);
+  uint32_t paused = PausedAt(loader, said);
+  ASSERT_GT(paused, 0u) << loader.Err();
+  EXPECT_EQ(WaitUntilPausedAt(display, window, paused, 2), 0u) << "the overlay says the speed";
+  for (int i = 0; i < 3; ++i) display.PressKey(window, XK_bracketleft);
+  EXPECT_TRUE(display.WaitForTitle(window, "speed 1/2: slow motion")) << display.Title(window);
+  EXPECT_EQ(WaitUntilPausedAt(display, window, paused, -1), 0u);
+  display.PressKey(window, XK_equal);
+  EXPECT_TRUE(display.WaitForTitle(window, "speed 1x: the VGA's own")) << display.Title(window);
+  for (int i = 0; i < 2; ++i) display.PressKey(window, XK_bracketright);
+  display.PressKey(window, XK_Pause);
+  auto result = loader.Wait(ShowPatience);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFile(dir + "/window.trace"), HeadlessTrace({"--clock", Clock}))
+      << "the speed keys never reached the show";
+  ASSERT_EQ(RunLoader({"--headless", "--clock", Clock, "--record", dir + "/headless.gif"}).exitCode, 0);
+  EXPECT_TRUE(ReadFile(dir + "/window.gif") == ReadFile(dir + "/headless.gif"))
+      << "the recording holds each image 1/70.086 s whatever the speed";
 }
 
 }  // namespace

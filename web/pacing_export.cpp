@@ -44,6 +44,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void loader_restart_clock(uint32_t image, double
   started = true;
 }
 
+// The show's virtual time at a speed (host/session/player_controls.h), from
+// the image shown at now: the web player's, as its controls change it.
+extern "C" EMSCRIPTEN_KEEPALIVE void loader_pacing_speed(int speed, uint32_t image, double now) {
+  pacer.SetSpeed(speed, image, At(now));
+  started = true;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int loader_image_nanoseconds() {
   return static_cast<int>(vpc::Machine::NanosecondsPerImage);
 }

@@ -1,5 +1,11 @@
 #include "web/web_player.h"
 
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
 #include <utility>
 
 #include "host/keys/bios_keys.h"
@@ -10,10 +16,98 @@
 #include "web/page_notice.h"
 #include "web/picture_change.h"
 
+// The page's pacer's speed (web/pacing_export.cpp), from the image shown at
+// the page's time now.
+extern "C" void loader_pacing_speed(int speed, uint32_t image, double now);
+
+namespace {
+
+// The page's side of the controls (web/page/run_controls.js): its pause,
+// which lives in its buttons, and what it says of the run.
+// clang-format off
+EM_JS(void, page_toggle_pause, (), { RunControls.current.togglePause(); });
+EM_JS(void, page_controls_state, (int paused, int rewinding, const char* speed), {
+  RunControls.current.setPlayerState(paused !== 0, rewinding !== 0, UTF8ToString(speed));
+});
+// clang-format on
+
+// What the page handed over besides its keys, in the order it came.
+std::deque<host::Action> pageActions;
+
+// A gamepad's buttons by the browser's standard mapping, and whether each
+// is held now (a trigger by its travel).
+std::optional<host::PadControl> StandardButton(int button) {
+  using P = host::PadControl;
+  switch (button) {
+    case 0: return P::South;
+    case 4: return P::LeftShoulder;
+    case 5: return P::RightShoulder;
+    case 6: return P::LeftTrigger;
+    case 7: return P::RightTrigger;
+    case 9: return P::Start;
+    case 12: return P::Up;
+    case 13: return P::Down;
+    case 14: return P::Left;
+    case 15: return P::Right;
+    default: return std::nullopt;
+  }
+}
+std::map<std::pair<int, int>, bool> padHeld;
+
+host::Pacer::Clock::time_point PageNow() {
+  return host::Pacer::Clock::time_point(std::chrono::duration_cast<host::Pacer::Clock::duration>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now())));
+}
+
+}  // namespace
+
+// A key let go on the page (KeyboardEvent.code): the rewind's ends it.
+extern "C" EMSCRIPTEN_KEEPALIVE int loader_key_released(const char* code) {
+  std::optional<host::KeyPress> press = web::DomKeyPress(code, {});
+  std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
+  std::optional<host::Action> action = word ? host::PlayerKeyAction(*word, false) : std::nullopt;
+  if (action) pageActions.push_back(*action);
+  return action ? 1 : 0;
+}
+
+// Gamepad `pad`'s button (by the standard mapping) at its value now, 0 to 1;
+// 1 when that made an action, for the page to wake a paused player.
+extern "C" EMSCRIPTEN_KEEPALIVE int loader_gamepad_button(int pad, int button, double value) {
+  std::optional<host::PadControl> control = StandardButton(button);
+  if (!control) return 0;
+  bool& held = padHeld[{pad, button}];
+  bool now = host::TriggerHeld(held, value);
+  if (now == held) return 0;
+  held = now;
+  std::optional<host::Action> action = host::PadAction(*control, now);
+  if (action) pageActions.push_back(*action);
+  return action ? 1 : 0;
+}
+
+// The gamepad was pulled out: what it held is let go.
+extern "C" EMSCRIPTEN_KEEPALIVE int loader_gamepad_gone(int pad) {
+  int acted = 0;
+  for (int button = 0; button < 17; ++button) {
+    auto held = padHeld.find({pad, button});
+    if (held == padHeld.end()) continue;
+    if (held->second) acted |= loader_gamepad_button(pad, button, 0);
+    padHeld.erase(held);
+  }
+  return acted;
+}
+
 namespace web {
 
 WebPlayer::WebPlayer(host::Session& session, uint32_t holdImage, bool squarePixels)
-    : session_(session), hold_(holdImage), squarePixels_(squarePixels), debugging_(Debugging()) {
+    : session_(session),
+      hold_(holdImage),
+      squarePixels_(squarePixels),
+      debugging_(Debugging()),
+      rewindPacer_(host::VgaImagePeriod()) {
+  // A fresh run: what was handed over for the one before is not its, and
+  // it plays at the VGA's own speed.
+  pageActions.clear();
+  loader_pacing_speed(0, 0, emscripten_get_now());
   ReportRun();
 }
 
@@ -41,13 +135,18 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
     ReportHolding(image);
     WaitForever();
   }
+  at_ = image;
+  if ((controls_.Rewinding() || rewinding_) && Rewind(machine, image)) return;
+  paused = Paused();
   if (paused) {
     if (WaitWhilePaused(machine, image)) return;
   } else if (MoveTo(TakeSeek(), image)) {
     return;
   }
-  // Keys pressed while we waited reach the program's next key test.
+  // Keys pressed while we waited reach the program's next key test; the
+  // rewind among them goes back from this image.
   TakeKeys(machine);
+  if (controls_.Rewinding() && !Rewind(machine, image) && Paused()) WaitWhilePaused(machine, image);
 }
 
 bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
@@ -55,8 +154,8 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
     if (MoveTo(TakeSeek(), image)) return true;
     // Paused, the show takes no keys: some move it, the rest are dropped.
     controls_.SetPaused(true);
-    while (std::optional<KeyEvent> event = NextKeyEvent()) {
-      host::Reaction reaction = Take(*event);
+    while (std::optional<host::Action> action = NextAction()) {
+      host::Reaction reaction = controls_.Take(*action);
       if (reaction.kind == host::Reaction::Kind::Move &&
           MoveTo(host::SeekTarget(reaction.move, image), image)) {
         return true;
@@ -64,12 +163,52 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
       CarryOut(machine, reaction);
       // A second break: the show unwinds at its next port or service.
       if (machine.SwitchedOff()) return false;
+      // Rewound from here, until it is let go and the show is paused again.
+      if (controls_.Rewinding()) {
+        if (Rewind(machine, image)) return true;
+        if (machine.SwitchedOff()) return false;
+      }
     }
     if (!Paused()) {
       RestartClock(image);
       return false;
     }
     WaitForControl();
+  }
+}
+
+bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
+  if (!rewinding_) {
+    rewinding_ = true;
+    rewindPacer_.StartRewind(image, PageNow());
+  } else {
+    rewindPacer_.RewindShown(image, PageNow());
+  }
+  for (;;) {
+    // The page's own pause ends a rewind as the controls' does.
+    if (Paused() && controls_.Rewinding()) CarryOut(machine, controls_.Take({host::Action::Kind::Pause}));
+    while (controls_.Rewinding()) {
+      std::optional<host::Action> action = NextAction();
+      if (!action) break;
+      CarryOut(machine, controls_.Take(*action));
+    }
+    if (machine.SwitchedOff() || !controls_.Rewinding()) {
+      rewinding_ = false;
+      return false;
+    }
+    uint32_t target = rewindPacer_.RewindTarget(image);
+    auto now = PageNow();
+    if (target != image && now >= rewindPacer_.RewindDue(target)) {
+      session_.Seek(target);
+      moved_ = true;
+      return true;
+    }
+    // The browser's turn until the step is due (at image 1, a while).
+    double wait =
+        target == image
+            ? 50.0
+            : std::chrono::duration<double, std::milli>(rewindPacer_.RewindDue(target) - now).count();
+    emscripten_sleep(static_cast<unsigned>(std::max(1.0, wait)));
   }
 }
 
@@ -101,17 +240,30 @@ void WebPlayer::ShowFinalScreen(const vpc::Machine& machine) {
 
 void WebPlayer::TakeKeys(vpc::Machine& machine) {
   controls_.SetPaused(false);
-  while (std::optional<KeyEvent> event = NextKeyEvent()) CarryOut(machine, Take(*event));
+  while (!controls_.Rewinding()) {
+    std::optional<host::Action> action = NextAction();
+    if (!action) break;
+    CarryOut(machine, controls_.Take(*action));
+  }
 }
 
 // The page's key as the player's action (its pause and moves come from the
-// page's own buttons and keys), and what the controls make of it.
-host::Reaction WebPlayer::Take(const KeyEvent& event) {
-  if (IsBreak(event.code, event.modifiers)) return controls_.Take({host::Action::Kind::Break});
-  std::optional<host::KeyPress> press = DomKeyPress(event.code, event.modifiers);
-  std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
-  if (!word) return host::Reaction{};
-  return controls_.Take({host::Action::Kind::ShowKey, *word});
+// page's own buttons and keys, a gamepad's through the exports above).
+std::optional<host::Action> WebPlayer::NextAction() {
+  if (!pageActions.empty()) {
+    host::Action action = pageActions.front();
+    pageActions.pop_front();
+    return action;
+  }
+  while (std::optional<KeyEvent> event = NextKeyEvent()) {
+    if (IsBreak(event->code, event->modifiers)) return host::Action{host::Action::Kind::Break};
+    std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
+    std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
+    if (!word) continue;
+    if (std::optional<host::Action> player = host::PlayerKeyAction(*word)) return player;
+    return host::Action{host::Action::Kind::ShowKey, *word};
+  }
+  return std::nullopt;
 }
 
 void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) {
@@ -127,8 +279,23 @@ void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) 
       SayOnPage(reaction.notice);
       break;
     case K::SwitchOff: machine.SwitchOff(); break;
-    default: break;  // the page's own keys never come here
+    // The page's pause lives in its buttons: the controls' is handed there.
+    case K::TogglePause: page_toggle_pause(); break;
+    case K::Rewind:
+    case K::StopRewind: ReportControls(); break;
+    case K::SetSpeed:
+      loader_pacing_speed(reaction.speed, at_, emscripten_get_now());
+      rewindPacer_.SetSpeed(reaction.speed, at_, PageNow());
+      ReportControls();
+      SayOnPage(reaction.notice);
+      break;
+    default: break;  // moves are made where the pause waits
   }
+}
+
+void WebPlayer::ReportControls() {
+  const host::RunState& state = controls_.State();
+  page_controls_state(state.paused ? 1 : 0, state.rewinding ? 1 : 0, host::SpeedName(state.speed).c_str());
 }
 
 void WebPlayer::ReportRun() {

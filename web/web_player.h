@@ -1,7 +1,15 @@
 // The show on a web page: each image drawn on the page's canvas when its
 // time comes, keys from the page given to the show through the session, the
-// page's pause, steps and seeks, and the closing text screen, blinking
-// cursor and all, until the page asks to play again.
+// page's pause, steps and seeks, the rewind and the speed, a gamepad's
+// buttons, and the closing text screen, blinking cursor and all, until the
+// page asks to play again.
+//
+// What the page hands the player besides its keys comes through the
+// program's exports: a key let go (loader_key_released, for the rewind)
+// and a gamepad's button or trigger by the browser's standard mapping
+// (loader_gamepad_button, loader_gamepad_gone). Each is the player's action
+// (host/session/player_controls.h), taken at the next image or, paused,
+// when the page wakes the wait.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +18,7 @@
 #include <vector>
 
 #include "host/picture/display_picture.h"
+#include "host/session/pacer.h"
 #include "host/session/player_controls.h"
 #include "host/session/session.h"
 #include "vpc/machine.h"
@@ -36,11 +45,19 @@ class WebPlayer : public vpc::MachineObserver {
   // Waits while paused at the image; true when the session was moved away
   // from it, false when the show plays on.
   bool WaitWhilePaused(vpc::Machine& machine, uint32_t image);
+  // Rewinding: waits for the next step back from the image and makes it;
+  // true when the session was moved, false when the rewind ended here,
+  // paused (or the run did).
+  bool Rewind(vpc::Machine& machine, uint32_t image);
   // Moves the session to the image, unless it is there; whether it moved.
   bool MoveTo(uint32_t target, uint32_t image);
   void TakeKeys(vpc::Machine& machine);
-  host::Reaction Take(const KeyEvent& event);
+  // The next action the page has for the player: a gamepad's or a key let
+  // go, then its keys in turn.
+  std::optional<host::Action> NextAction();
   void CarryOut(vpc::Machine& machine, const host::Reaction& reaction);
+  // The page shows what the controls hold: paused or rewinding, the speed.
+  void ReportControls();
   void ReportRun();
   void Show(const vpc::Machine& machine, host::BlinkPhase phase);
 
@@ -51,6 +68,9 @@ class WebPlayer : public vpc::MachineObserver {
   bool debugging_;
   bool moved_ = false;       // the next image is the one a move went to
   bool soughtLast_ = false;  // and it is the last one
+  bool rewinding_ = false;   // the images shown now are a rewind's
+  uint32_t at_ = 0;          // the image last come to
+  host::Pacer rewindPacer_;  // the rewind's steps, on the page's clock
   host::Picture picture_;
   host::Picture shown_;  // the canvas's picture
   std::vector<uint8_t> rgba_;

@@ -16,6 +16,34 @@ void AddPausedMoves(std::vector<KeyRow>& rows) {
                           });
 }
 
+// The player's own keys: the rewind and the speed (host/session/player_controls.h).
+void AddPlayerKeys(std::vector<KeyRow>& rows, const char* rewinding) {
+  rows.insert(rows.end(), {
+                              {"Backspace", rewinding},
+                              {"[, ]",
+                               "the speed halved, doubled: 1/8, 1/4, 1/2, 1x, 2x, 4x, 8x (the show's virtual "
+                               "time; recordings keep 70.086 images a second)"},
+                              {"=", "the VGA's own speed, 1x"},
+                          });
+}
+
+const char* const Rewinding =
+    "held, plays the show backwards at the speed's pace; let go, it is paused where it came to";
+
+// A standard gamepad's controls, the same in the window and on the page.
+void AddGamepad(std::vector<KeyRow>& rows, const char* southButton) {
+  rows.insert(rows.end(),
+              {
+                  {"gamepad A", southButton},
+                  {"gamepad Start", "pauses the show and plays on"},
+                  {"gamepad shoulders",
+                   "one image back, forward while paused (the pad's left and right too); "
+                   "playing, the first press pauses"},
+                  {"gamepad triggers", "held: the left rewinds, the right fast forwards at 4x at least"},
+                  {"gamepad up, down", "the speed doubled, halved"},
+              });
+}
+
 const char* const Pausing =
     "pauses the show and plays on; paused, the keys below move it and no other key "
     "reaches the show";
@@ -34,6 +62,7 @@ std::string Scalings() {
 KeySection Window() {
   KeySection window{"Keys in the window", {{"Pause", Pausing}}};
   AddPausedMoves(window.rows);
+  AddPlayerKeys(window.rows, Rewinding);
   window.rows.insert(
       window.rows.end(),
       {
@@ -50,6 +79,7 @@ KeySection Window() {
            "go to the show as a US keyboard's BIOS key words; any key leaves the "
            "closing screen"},
       });
+  AddGamepad(window.rows, "the space bar, the show's key; leaves the closing screen");
   return window;
 }
 
@@ -57,6 +87,12 @@ KeySection Window() {
 KeySection Terminal() {
   KeySection terminal{"Keys in the terminal", {{"p, P", Pausing}}};
   AddPausedMoves(terminal.rows);
+  // A terminal tells no key's release: the rewind lasts while the key's
+  // repeats keep coming.
+  AddPlayerKeys(terminal.rows,
+                "rewinds while held: a terminal tells no release, so the rewind goes on while the "
+                "key's repeats come, and is paused once they stop (0.7 s after a single press, 0.15 s "
+                "after the last repeat); p pauses it at once");
   terminal.rows.insert(terminal.rows.end(), {
                                                 {"Ctrl+C", Breaking},
                                                 {"q, Q, Ctrl+C", "leaves the held image"},
@@ -68,6 +104,7 @@ KeySection Terminal() {
 KeySection Page() {
   KeySection page{"Keys on the web page", {{"Pause", Pausing}}};
   AddPausedMoves(page.rows);
+  AddPlayerKeys(page.rows, Rewinding);
   page.rows.insert(page.rows.end(), {
                                         {"Ctrl+Break, Ctrl+C", Breaking},
                                         {"Alt+Enter", "full screen or not"},
@@ -78,6 +115,7 @@ KeySection Page() {
                                         {"F5, F11, F12", "stay the browser's, as Ctrl does with other keys"},
                                         {"other keys", "go to the show as a US keyboard's BIOS key words"},
                                     });
+  AddGamepad(page.rows, "the space bar, the show's key");
   return page;
 }
 

@@ -2,6 +2,9 @@
 // keys typed since, waits for the image's time and draws it when the
 // terminal keeps up. Typed p pauses the show at its image, where the keys
 // of a paused show move it, and plays on; the last row says where it is.
+// Backspace rewinds while its repeats keep coming (a terminal tells no
+// key's release: host/session/player_controls.h, RepeatedHold), and the
+// speed keys change the pace; the last row says what they changed.
 #include "host/terminal/terminal_player.h"
 
 #include <poll.h>
@@ -11,6 +14,7 @@
 #include <thread>
 
 #include "host/keys/terminal_keys.h"
+#include "host/session/notices.h"
 #include "host/session/pacer.h"
 #include "host/session/player_controls.h"
 #include "host/session/seek.h"
@@ -44,18 +48,23 @@ class PacedTerminal : public vpc::MachineObserver {
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
     // The image a move went to comes at once; the show goes on from it.
-    if (!pacer_.Landed(image, Clock::now()) && !controls_.Paused()) TakeKeys(machine);
+    bool playing = !controls_.Paused() && !controls_.Rewinding();
+    if (!pacer_.Landed(image, Clock::now()) && playing) TakeKeys(machine);
     std::this_thread::sleep_until(pacer_.Due(image));
     // The time the process was stopped for is no lateness: the show goes
     // on from where it stood.
     if (TakeContinued()) pacer_.GoOnFrom(image, Clock::now());
+    at_ = image;
     if (TakeResize()) screen_.Invalidate();
     Clock::time_point now = Clock::now();
     bool late = pacer_.Late(image, now);
     pacer_.Shown(image, now);
+    playing = !controls_.Paused() && !controls_.Rewinding();
+    // At fast forward most images are run unseen; they are not lost.
+    if (pacer_.Passed(image) && image != hold_ && playing) return;
     // An image that comes later than its period is left out: the terminal
     // gets the newest one, and the show does not wait for it.
-    if (late && image != hold_ && !controls_.Paused()) {
+    if (late && image != hold_ && playing) {
       ++dropped_;
       return;
     }
@@ -66,7 +75,12 @@ class PacedTerminal : public vpc::MachineObserver {
       machine.SwitchOff();
       return;
     }
-    if (controls_.Paused()) WaitWhilePaused(machine, image);
+    if ((controls_.Rewinding() || rewinding_) && Rewind(machine, image)) return;
+    if (controls_.Paused()) {
+      WaitWhilePaused(machine, image);
+    } else {
+      SayNotices();
+    }
   }
 
   void OnKeyWait(vpc::Machine& machine) override {
@@ -90,13 +104,18 @@ class PacedTerminal : public vpc::MachineObserver {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     // Said again at each image a move brings; the old one stays while the
     // session seeks.
-    screen_.SetStatus(PauseStatus(image));
+    screen_.SetStatus(PauseStatus(image, controls_.Speed()));
     for (;;) {
+      if (controls_.Rewinding()) {
+        if (Rewind(machine, image)) return;
+        screen_.SetStatus(PauseStatus(image, controls_.Speed()));
+        continue;
+      }
       if (!moves_.empty()) {
         uint32_t target = SeekTarget(moves_.front(), image);
         moves_.erase(moves_.begin());
         if (target == image) {
-          screen_.SetStatus(PauseStatus(image));  // over a break's line said since
+          screen_.SetStatus(PauseStatus(image, controls_.Speed()));  // over a break's line said since
           continue;
         }
         session_.Seek(target);
@@ -106,7 +125,8 @@ class PacedTerminal : public vpc::MachineObserver {
       if (machine.SwitchedOff()) return;
       if (!controls_.Paused()) {
         // A pending break is still the program's: its line comes back.
-        screen_.SetStatus(breakStatus_);
+        said_ = notices_.First(Clock::now());
+        screen_.SetStatus(said_);
         pacer_.GoOnFrom(image, Clock::now());
         return;
       }
@@ -119,14 +139,71 @@ class PacedTerminal : public vpc::MachineObserver {
     }
   }
 
+  // Rewinding, the show's thread waits here for the next step back, and
+  // makes it while Backspace's repeats keep coming; true when the session
+  // was moved (or the run ended), false when the rewind ended here, paused.
+  bool Rewind(vpc::Machine& machine, uint32_t image) {
+    Clock::time_point now = Clock::now();
+    if (!rewinding_) {
+      rewinding_ = true;
+      pacer_.StartRewind(image, now);
+      screen_.SetStatus("rewinding while Backspace is held; p pauses");
+    } else {
+      pacer_.RewindShown(image, now);
+    }
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+      uint32_t target = pacer_.RewindTarget(image);
+      Clock::time_point due =
+          target == image ? now + std::chrono::milliseconds(200) : pacer_.RewindDue(target);
+      auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(due, rewindHold_.Until()) - now);
+      ::poll(&in, 1, static_cast<int>(std::max<int64_t>(0, wait.count())));
+      TakeKeys(machine);
+      now = Clock::now();
+      if (machine.SwitchedOff()) return true;
+      if (controls_.Rewinding() && !rewindHold_.Held(now)) {
+        CarryOut(machine, controls_.Take(*PlayerKeyAction(RewindKey, false)));
+      }
+      if (!controls_.Rewinding()) {
+        rewinding_ = false;
+        rewindHold_.LetGo();
+        return false;
+      }
+      if (TakeResize()) {
+        screen_.Invalidate();
+        screen_.Draw(picture_);
+      }
+      if (target != image && now >= pacer_.RewindDue(target)) {
+        session_.Seek(target);
+        pacer_.Moved();
+        return true;
+      }
+    }
+  }
+
+  // What the player says while the show plays: a pending break, or a
+  // passing notice (the speed) for its time.
+  void SayNotices() {
+    std::string first = notices_.First(Clock::now());
+    if (first == said_) return;
+    said_ = first;
+    screen_.SetStatus(said_);
+  }
+
   // The typed keys as the player's actions: p the pause (a terminal seldom
-  // passes the Pause key on), Ctrl+C the break, the rest the show's keys.
+  // passes the Pause key on), the player's own keys (Backspace each time
+  // it comes, held or repeated, and the speed's), Ctrl+C the break, the
+  // rest the show's keys.
   void TakeKeys(vpc::Machine& machine) {
     std::string typed = ReadTyped();
     if (typed.empty()) return;
     DecodedKeys keys = DecodeTerminalKeys(typed);
     for (uint16_t word : keys.words) {
-      Action action = PauseKey(word) ? Action{Action::Kind::Pause} : Action{Action::Kind::ShowKey, word};
+      if (word == RewindKey) rewindHold_.Came(Clock::now());
+      std::optional<Action> player = PlayerKeyAction(word);
+      Action action = PauseKey(word) ? Action{Action::Kind::Pause}
+                      : player       ? *player
+                                     : Action{Action::Kind::ShowKey, word};
       CarryOut(machine, controls_.Take(action));
     }
     if (keys.breakPressed) CarryOut(machine, controls_.Take(Action{Action::Kind::Break}));
@@ -137,7 +214,10 @@ class PacedTerminal : public vpc::MachineObserver {
     switch (reaction.kind) {
       case K::GiveKey: session_.GiveKey(reaction.word); break;  // a full buffer drops it
       case K::Move: moves_.push_back(reaction.move); break;
-      case K::TogglePause: break;  // the controls keep the pause
+      case K::TogglePause:  // the controls keep the pause and the rewind
+      case K::Rewind:
+      case K::StopRewind: break;
+      case K::SetSpeed: pacer_.SetSpeed(reaction.speed, at_, Clock::now()); break;
       case K::RequestBreak: machine.RequestBreak(); break;
       case K::SwitchOff:
         endedByBreak_ = true;  // the terminal's only way to end a run at once
@@ -150,8 +230,13 @@ class PacedTerminal : public vpc::MachineObserver {
     }
     if (reaction.notice.empty()) return;
     // Paused, the readout comes back with the next move key.
-    breakStatus_ = reaction.notice;
-    screen_.SetStatus(breakStatus_);
+    if (reaction.urgent) {
+      notices_.Stand(Notices::Standing::Break, reaction.notice);
+    } else {
+      notices_.Pass(reaction.notice, Clock::now());
+    }
+    said_ = reaction.notice;
+    screen_.SetStatus(said_);
   }
 
   Session& session_;
@@ -161,8 +246,12 @@ class PacedTerminal : public vpc::MachineObserver {
   Picture picture_;
   uint32_t dropped_ = 0;
   bool held_ = false;
-  std::string breakStatus_;  // the status line of a pending break; empty: none
+  Notices notices_;   // a pending break, the speed said
+  std::string said_;  // the status line as set while playing
   PlayerControls controls_{"Ctrl+C"};
+  RepeatedHold rewindHold_;  // Backspace held down, by its repeats
+  bool rewinding_ = false;   // the images shown now are a rewind's
+  uint32_t at_ = 0;          // the image last come to
   bool endedByBreak_ = false;
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn
 };

@@ -32,6 +32,32 @@ void ImageMailbox::PostMove(const SeekMove& move) {
   changed_.notify_all();
 }
 
+void ImageMailbox::StartRewind() {
+  std::lock_guard<std::mutex> hold(lock_);
+  rewinding_ = true;
+  paused_ = false;
+  moves_.clear();
+  changed_.notify_all();
+}
+
+void ImageMailbox::StopRewind() {
+  std::lock_guard<std::mutex> hold(lock_);
+  rewinding_ = false;
+  paused_ = true;
+  changed_.notify_all();
+}
+
+void ImageMailbox::SetSpeed(int speed) {
+  std::lock_guard<std::mutex> hold(lock_);
+  speed_ = speed;
+  changed_.notify_all();
+}
+
+int ImageMailbox::Speed() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return speed_;
+}
+
 void ImageMailbox::Close() {
   std::lock_guard<std::mutex> hold(lock_);
   closed_ = true;

@@ -1,6 +1,6 @@
 // What the show's thread and the window's thread hand each other, under one
 // lock: the newest image one way; the user's keys, breaks, pauses, moves of
-// a paused show and the end of the window the other.
+// a paused show, the rewind, the speed and the end of the window the other.
 #pragma once
 
 #include <array>
@@ -27,6 +27,13 @@ class ImageMailbox {
   void TogglePause();
   bool Paused();
   void PostMove(const SeekMove& move);
+  // The show plays backwards from where it is, until the rewind ends,
+  // paused where it came to.
+  void StartRewind();
+  void StopRewind();
+  // The show's speed from its next image (host/session/player_controls.h).
+  void SetSpeed(int speed);
+  int Speed();
   // The window is going: the show's waits end, and it waits no more.
   void Close();
   // The newest image into picture, and its number, when it is newer than
@@ -56,6 +63,8 @@ class ImageMailbox {
   bool breakRequested_ = false;
   bool paused_ = false;
   std::deque<SeekMove> moves_;
+  bool rewinding_ = false;
+  int speed_ = 0;
   bool closed_ = false;
 };
 

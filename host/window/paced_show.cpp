@@ -22,7 +22,7 @@ void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
   std::unique_lock<std::mutex> lock(m.lock_);
   // The image a move went to comes at once; the show goes on from it at
   // the VGA's pace.
-  if (!pacer_.Landed(image, Pacer::Clock::now()) && !m.paused_) {
+  if (!pacer_.Landed(image, Pacer::Clock::now()) && !m.paused_ && !m.rewinding_) {
     TakeKeys(machine);
     Pace(lock, image);
   }
@@ -34,6 +34,7 @@ void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
     machine.SwitchOff();
     return;
   }
+  if ((m.rewinding_ || rewinding_) && Rewind(lock, image)) return;
   if (m.paused_ && WaitWhilePaused(lock, image)) return;
   TakeKeys(machine);
 }
@@ -41,11 +42,57 @@ void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
 void PacedShow::Pace(std::unique_lock<std::mutex>& lock, uint32_t image) {
   ImageMailbox& m = mailbox_;
   if (pacing_ == Pacing::Vga) {
-    m.changed_.wait_until(lock, pacer_.Due(image), [&] { return m.closed_; });
+    // A speed asked for during the wait counts from the image before.
+    for (;;) {
+      FollowSpeed(image - 1);
+      if (!m.changed_.wait_until(lock, pacer_.Due(image), [&] { return m.closed_ || SpeedChanged(); })) break;
+      if (m.closed_) break;
+    }
     pacer_.Shown(image, Pacer::Clock::now());
   } else {
-    // Each image waits until the one before it has been on the screen.
+    // Each image waits until the one before it has been on the screen; at
+    // fast forward, only the images that are shown do.
+    FollowSpeed(image - 1);
+    if (pacer_.Passed(image)) return;
     m.changed_.wait(lock, [&] { return m.presented_ == m.sequence_ || m.closed_; });
+  }
+}
+
+bool PacedShow::SpeedChanged() const { return mailbox_.speed_ != pacer_.Speed(); }
+
+void PacedShow::FollowSpeed(uint32_t image) {
+  if (SpeedChanged()) pacer_.SetSpeed(mailbox_.speed_, image, Pacer::Clock::now());
+}
+
+bool PacedShow::Rewind(std::unique_lock<std::mutex>& lock, uint32_t image) {
+  ImageMailbox& m = mailbox_;
+  auto now = Pacer::Clock::now();
+  if (!rewinding_) {
+    rewinding_ = true;
+    pacer_.StartRewind(image, now);
+    if (verbose_) std::fprintf(stderr, "loader: rewinding from image %u\n", image);
+  } else {
+    pacer_.RewindShown(image, now);
+  }
+  for (;;) {
+    FollowSpeed(image);
+    uint32_t target = pacer_.RewindTarget(image);
+    auto stop = [&] { return !m.rewinding_ || m.closed_ || SpeedChanged(); };
+    // At image 1 the rewind stays until it is let go.
+    if (target == image) {
+      m.changed_.wait(lock, stop);
+    } else {
+      m.changed_.wait_until(lock, pacer_.RewindDue(target), stop);
+    }
+    if (m.closed_) return true;
+    if (!m.rewinding_) {
+      rewinding_ = false;
+      return false;  // paused here
+    }
+    if (SpeedChanged() || target == image || Pacer::Clock::now() < pacer_.RewindDue(target)) continue;
+    session_.Seek(target);
+    pacer_.Moved();
+    return true;
   }
 }
 
@@ -66,6 +113,12 @@ bool PacedShow::WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t ima
   for (;;) {
     m.changed_.wait(lock, [&] { return !m.moves_.empty() || !m.paused_ || m.closed_; });
     if (m.closed_) return true;
+    // Rewound from here, until it is let go and the show is paused again.
+    if (m.rewinding_) {
+      if (Rewind(lock, image)) return true;
+      if (verbose_) std::fprintf(stderr, "loader: paused at image %u\n", image);
+      continue;
+    }
     // Moves asked for before the pause ended are made first.
     if (!m.moves_.empty()) {
       uint32_t target = SeekTarget(m.moves_.front(), image);
@@ -75,7 +128,9 @@ bool PacedShow::WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t ima
       pacer_.Moved();
       return true;
     }
-    // On from here at the VGA's pace: the next image one period from now.
+    // On from here at the VGA's pace (or the speed asked for): the next
+    // image one period from now.
+    FollowSpeed(image);
     pacer_.GoOnFrom(image, Pacer::Clock::now());
     return false;
   }

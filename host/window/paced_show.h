@@ -2,7 +2,8 @@
 // (at the VGA's rate, or one a host refresh), posts each to the mailbox and
 // gives the show the keys the user typed. Paused, it keeps the show's
 // thread waiting at the image it stopped at, and moves the session when
-// the window asks.
+// the window asks; rewinding, it seeks a step back at each step's time.
+// The speed the window asks for goes to the pacer from the next image.
 #pragma once
 
 #include "host/cli/options.h"
@@ -33,6 +34,13 @@ class PacedShow : public vpc::MachineObserver {
   // Waits while paused at the image; true when the show was moved away
   // from it (or the window closed), false when it plays on.
   bool WaitWhilePaused(std::unique_lock<std::mutex>& lock, uint32_t image);
+  // Waits for the rewind's next step from the image and makes it; true
+  // when the session was moved (or the window closed), false when the
+  // rewind ended there.
+  bool Rewind(std::unique_lock<std::mutex>& lock, uint32_t image);
+  // The pacer takes a speed the window asked for, from the image shown now.
+  bool SpeedChanged() const;
+  void FollowSpeed(uint32_t image);
   void TakeKeys(vpc::Machine& machine);
 
   Session& session_;
@@ -41,6 +49,7 @@ class PacedShow : public vpc::MachineObserver {
   uint32_t hold_;
   bool verbose_;
   Pacer pacer_;
+  bool rewinding_ = false;  // the images shown now are a rewind's
   Pacer::Clock::time_point first_, last_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/picture/vga_font.h"
+#include "host/session/player_controls.h"
 #include "vpc/machine.h"
 
 namespace host {
@@ -18,13 +19,15 @@ constexpr char LeftArrow = 0x1B, RightArrow = 0x1A;
 
 }  // namespace
 
-OverlayText PauseText(uint32_t image, const std::string& pacing) {
+OverlayText PauseText(uint32_t image, const std::string& pacing, int speed) {
   char first[96];
   double seconds = image * (vpc::Machine::NanosecondsPerImage / 1e9);
   std::snprintf(first, sizeof first, "paused at image %u, %.3f s, pacing %s", image, seconds, pacing.c_str());
+  std::string where = first;
+  if (speed != 0) where += ", speed " + SpeedName(speed);
   std::string keys =
       std::string(1, LeftArrow) + " " + RightArrow + " image, PgUp PgDn second, Home End, Pause plays";
-  return {first, keys};
+  return {where, keys, "Backspace held rewinds, [ ] speed, = 1x"};
 }
 
 OverlayPixels DrawOverlay(const OverlayText& text, int windowWidth, int windowHeight) {

@@ -1,5 +1,6 @@
 // What the window shows over the picture while the show is paused: the
-// image, its time in the show and the pacing, with the keys that move it,
+// image, its time in the show, the pacing and a speed other than the VGA's
+// own, with the keys that move it,
 // in the VGA font, light on a dark box in the top left corner. Only the
 // window draws it: screenshots and recordings never have it.
 #pragma once
@@ -13,7 +14,8 @@ namespace host {
 // The lines over the picture; none while the show plays.
 using OverlayText = std::vector<std::string>;
 
-OverlayText PauseText(uint32_t image, const std::string& pacing);
+// speed: as host/session/player_controls.h counts it (0: 1x).
+OverlayText PauseText(uint32_t image, const std::string& pacing, int speed = 0);
 
 // The text drawn for a window of the given size, at the font's largest
 // whole scale that suits it, and where it goes; cut to fit a small window.

@@ -24,6 +24,13 @@ void WindowEvents::Handle(const SDL_Event& e) {
     redraw_ = true;
     return;
   }
+  if (std::optional<Action> pad = gamepads_.Translate(e)) return CarryOut(controls_.Take(*pad), nullptr);
+  if (e.type == SDL_KEYUP) {
+    if (std::optional<Action> release = TranslateRelease(e.key.keysym)) {
+      CarryOut(controls_.Take(*release), nullptr);
+    }
+    return;
+  }
   if (e.type != SDL_KEYDOWN) return;
   std::optional<Action> action = Translate(e.key.keysym);
   if (!action) return;
@@ -50,7 +57,17 @@ std::optional<Action> WindowEvents::Translate(const SDL_Keysym& sym) const {
   // A key with no word of the show's keyboard still leaves a closing screen.
   std::optional<uint16_t> word = BiosKeyWord(*press);
   if (!word && controls_.State().phase == RunState::Phase::Show) return std::nullopt;
+  // The player's own keys (the rewind, the speed) never reach the show.
+  if (word) {
+    if (std::optional<Action> player = PlayerKeyAction(*word)) return player;
+  }
   return Action{Action::Kind::ShowKey, word.value_or(0)};
+}
+
+std::optional<Action> WindowEvents::TranslateRelease(const SDL_Keysym& sym) const {
+  std::optional<KeyPress> press = KeyPressFromSdl(sym);
+  std::optional<uint16_t> word = press ? BiosKeyWord(*press) : std::nullopt;
+  return word ? PlayerKeyAction(*word, false) : std::nullopt;
 }
 
 void WindowEvents::CarryOut(const Reaction& reaction, const SDL_Keysym* key) {
@@ -61,6 +78,9 @@ void WindowEvents::CarryOut(const Reaction& reaction, const SDL_Keysym* key) {
     case K::Move: mailbox_.PostMove(reaction.move); break;
     case K::TogglePause: mailbox_.TogglePause(); break;
     case K::RequestBreak: mailbox_.PostBreak(); break;
+    case K::Rewind: mailbox_.StartRewind(); break;
+    case K::StopRewind: mailbox_.StopRewind(); break;
+    case K::SetSpeed: mailbox_.SetSpeed(reaction.speed); break;
     case K::SwitchOff: closed_ = true; break;
     case K::Leave: left_ = true; break;
     case K::ChangeView:

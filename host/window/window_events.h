@@ -1,8 +1,8 @@
-// The window's events as the window player takes them: each key or close
-// is translated into the player's action (host/session/player_controls.h)
-// and what the controls answer is carried out here: the view's and the
-// captures' keys by the window, keys, moves, the pause and the break by
-// the show's mailbox.
+// The window's events as the window player takes them: each key, gamepad
+// button or close is translated into the player's action
+// (host/session/player_controls.h) and what the controls answer is carried
+// out here: the view's and the captures' keys by the window, keys, moves,
+// the pause, the rewind, the speed and the break by the show's mailbox.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +16,7 @@
 #include "host/window/image_mailbox.h"
 #include "host/window/sdl_window.h"
 #include "host/window/window_capture.h"
+#include "host/window/window_gamepad.h"
 
 namespace host {
 
@@ -52,6 +53,8 @@ class WindowEvents {
  private:
   void Handle(const SDL_Event& event);
   std::optional<Action> Translate(const SDL_Keysym& key) const;
+  // A key let go: only the rewind's means anything.
+  std::optional<Action> TranslateRelease(const SDL_Keysym& key) const;
   void CarryOut(const Reaction& reaction, const SDL_Keysym* key);
   void ChangeView(const SDL_Keysym& key);
   void Capture(const SDL_Keysym& key);
@@ -61,6 +64,7 @@ class WindowEvents {
   WindowCapture& capture_;
   std::function<void(Picture&)> shown_;
   PlayerControls controls_{"Ctrl+Break"};
+  WindowGamepads gamepads_;
   bool closed_ = false;
   bool endedByBreak_ = false;
   bool left_ = false;

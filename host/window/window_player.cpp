@@ -51,7 +51,7 @@ bool PlayShow(SdlWindow& window, ImageMailbox& mailbox, WindowEvents& events, co
     tick = std::max(tick + 1, refreshes + 1);
     bool fresh = mailbox.TakeNewest(shown, picture, image);
     bool redraw = events.TakeRedraw();
-    OverlayText now = mailbox.Paused() ? PauseText(image, pacing) : OverlayText{};
+    OverlayText now = mailbox.Paused() ? PauseText(image, pacing, mailbox.Speed()) : OverlayText{};
     redraw = redraw || now != overlay;
     overlay = std::move(now);
     if ((fresh || redraw) && !picture.pixels.empty()) window.Present(picture, overlay);

@@ -281,6 +281,27 @@ check "p plays on to the end" wait_for "EXIT=0"
 check "played on after a seek back: the straight run" cmp -s "$work/paused.trace" "$work/straight.trace"
 check "the key typed while paused was not given" bash -c "test -f $work/paused.replay && ! grep -q '^key' $work/paused.replay"
 
+# Backspace rewinds while its repeats keep coming (a terminal tells no
+# key's release): one press, with no repeat, goes back some images and is
+# paused there. ] twice is 4x, said in the last row and in the pause's
+# line; played on at 4x, the run is the straight one.
+rewound_before() { local now; now=$(paused_image); [ -n "$now" ] && [ "$now" -lt "$1" ]; }
+start "$loader --terminal --clock 12:34:56.78 --trace $work/rewound.trace"
+eventually "$hang" logo_visible
+tmux_ send-keys -t t p
+wait_for "paused at image"
+at=$(paused_image)
+tmux_ send-keys -t t BSpace
+check "Backspace rewinds" wait_for "rewinding while Backspace is held"
+check "no repeat came: paused further back" eventually "$hang" rewound_before "$at"
+tmux_ send-keys -t t ']' ']'
+check "the speed is said" wait_for "speed 4x: fast forward"
+tmux_ send-keys -t t Right
+check "and in the pause's line" wait_for ", speed 4x · "
+tmux_ send-keys -t t p
+check "played on at 4x to the end" wait_for "EXIT=0"
+check "rewound and played at 4x: the straight run" cmp -s "$work/rewound.trace" "$work/straight.trace"
+
 # A second Ctrl+C ends the run at once, with no closing text; the
 # recording of what was shown is kept, and said so. The first is the
 # program's, as on DOS, and would end the run at once in a wipe: it is

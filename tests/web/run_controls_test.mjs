@@ -99,6 +99,55 @@ describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
     }
   });
 
+  test('Backspace held plays the show backwards, let go it pauses; [ ] = set the speed, said', async () => {
+    const {page, problems, close} = await fixture.open(`?clock=${Clock}&debug`);
+    try {
+      const host = hostImages(fixture.scratch.path, null);
+      await waitForState(page, () => window.loaderState.image >= 200);
+      const at = await pause(page);
+      await page.keyboard.down('Backspace');
+      await waitForState(page, () => window.loaderState.rewinding && !window.loaderState.paused);
+      await waitForState(page, wanted => window.loaderState.image <= wanted, at - 30);
+      assert.match(await page.textContent('#status'), /^Rewinding while Backspace/);
+      await page.keyboard.up('Backspace');
+      await waitForState(page, () => window.loaderState.paused && !window.loaderState.rewinding);
+      const back = await pageImage(page);
+      assert.ok(back <= at - 30, `rewound from ${at} to ${back}`);
+      await pausedAt(page, back);
+      assert.equal(await page.evaluate(i => window.loaderState.crcs[i], back), host[back]);
+
+      await page.keyboard.press('BracketRight');
+      await page.keyboard.press('BracketRight');
+      await waitForState(page, () => window.loaderState.speed === '4x');
+      assert.equal(await page.textContent('#status'), 'speed 4x: fast forward');
+      await page.keyboard.press('ArrowRight');
+      await pausedAt(page, back + 1);
+      assert.match(await page.textContent('#status'), /^Paused at image \d+, [\d.]+ s, speed 4x$/);
+      await page.keyboard.press('BracketLeft');
+      await page.keyboard.press('BracketLeft');
+      await page.keyboard.press('BracketLeft');
+      await waitForState(page, () => window.loaderState.speed === '1/2');
+      assert.equal(await page.textContent('#status'), 'speed 1/2: slow motion');
+      await page.keyboard.press('Equal');
+      await page.keyboard.press('BracketRight');
+      await page.keyboard.press('BracketRight');
+      await page.keyboard.press('BracketRight');
+      await waitForState(page, () => window.loaderState.speed === '8x');
+
+      await page.keyboard.press('Pause');
+      await waitForState(page, () => window.loaderState.phase === 'ended', null, 30000);
+      const {exitCode, keys, crcs} = await page.evaluate(() => window.loaderState);
+      assert.equal(exitCode, 0);
+      assert.deepEqual(keys, [], 'neither the rewind nor the speed reached the show');
+      for (const image of [back + 2, 600, 1000, Object.keys(host).length]) {
+        assert.equal(crcs[image], host[image], `image ${image} at 8x as the host has it`);
+      }
+      assert.deepEqual(problems, []);
+    } finally {
+      await close();
+    }
+  });
+
   test('the timeline is shown on hover or focus, and moves a playing show too', async () => {
     const {page, close} = await fixture.open(`?clock=${Clock}&debug`);
     try {

@@ -247,6 +247,17 @@ class VirtualDisplay {
     XFlush(display_);
   }
 
+  // A key pressed down and held, and let go later: the window sees no
+  // repeat in between.
+  void HoldKey(Window window, KeySym key) const {
+    Send(window, KeyPress, key, 0);
+    XFlush(display_);
+  }
+  void LetGoOfKey(Window window, KeySym key) const {
+    Send(window, KeyRelease, key, 0);
+    XFlush(display_);
+  }
+
   // The same with Control (or Shift) held down.
   void PressWithControl(Window window, KeySym key) const {
     PressWith(window, XK_Control_L, ControlMask, key);

@@ -4,11 +4,18 @@
 // run's clock and keys (and the image it holds, while paused) into the
 // clipboard; that address plays the same images again. The program asks for
 // them through the page's loaderPage: paused(), takeSeek(), waitForControl().
+// The rewind and the speed are the program's controls' (its keys reach it
+// as the show's would; a key let go and a gamepad's buttons, gamepad.js,
+// through its exports); the program hands back what they make of the pause,
+// the rewind and the speed (setPlayerState), which the status line says.
 'use strict';
 
 class RunControls {
+  // The page's one set of controls, for the program to reach (web_player.cpp).
+  static current = null;
 
   constructor({timeline, range, label, share, status}) {
+    RunControls.current = this;
     this.timeline = timeline;
     this.range = range;
     this.label = label;
@@ -24,6 +31,12 @@ class RunControls {
     this.range.addEventListener('pointerdown', () => { this.dragging = true; });
     this.range.addEventListener('pointerup', () => { this.dragging = false; });
     this.shareButton.addEventListener('click', () => this.share());
+    // A key let go is the program's to judge (Backspace's ends the rewind).
+    window.addEventListener('keyup', event => {
+      if (typeof window.Module?._loader_key_released !== 'function') return;
+      if (window.Module.ccall('loader_key_released', 'number', ['string'], [event.code]) !== 0) this.wake();
+    });
+    this.gamepads = typeof Gamepads === 'function' ? new Gamepads(this) : null;
   }
 
   // A fresh run: playing, at no image yet.
@@ -37,7 +50,35 @@ class RunControls {
     this.clock = '';
     this.keys = [];
     this.statusBeforePause = '';
+    this.rewinding = false;
+    this.speed = '1x';
     this.main.classList.remove('paused');
+    this.tellState();
+  }
+
+  // What the program's controls made of the pause, the rewind and the speed.
+  setPlayerState(paused, rewinding, speed) {
+    const wasRewinding = this.rewinding;
+    this.rewinding = rewinding;
+    this.speed = speed;
+    if (wasRewinding && !rewinding && this.status.textContent === RunControls.Rewinding) {
+      this.status.textContent = '';
+    }
+    if (paused !== this.paused) {
+      this.togglePause();
+    } else if (this.paused) {
+      this.tellPause();
+    }
+    if (rewinding) this.status.textContent = RunControls.Rewinding;
+    this.tellState();
+  }
+
+  static Rewinding = 'Rewinding while Backspace or the left trigger is held';
+
+  // For a look from outside (the tests): the page's state as it stands.
+  tellState() {
+    if (!window.loaderState) return;
+    Object.assign(window.loaderState, {paused: this.paused, rewinding: this.rewinding, speed: this.speed});
   }
 
   // Ends the program's wait while paused: a key, a seek or the pause's end came.
@@ -54,6 +95,7 @@ class RunControls {
 
   togglePause() {
     this.paused = !this.paused;
+    this.tellState();
     this.main.classList.toggle('paused', this.paused);
     if (this.paused) {
       this.statusBeforePause = this.status.textContent;
@@ -95,12 +137,14 @@ class RunControls {
 
   tellPause() {
     const seconds = (this.image * FrameClock.ImagePeriod / 1000).toFixed(3);
-    this.status.textContent = `Paused at image ${this.image}, ${seconds} s`;
+    const speed = this.speed === '1x' ? '' : `, speed ${this.speed}`;
+    this.status.textContent = `Paused at image ${this.image}, ${seconds} s${speed}`;
   }
 
   setRun(clock, keys) {
     this.clock = clock;
     this.keys = keys;
+    this.tellState();
   }
 
   setLastImage(image) {
