@@ -75,20 +75,34 @@ int WorkerCount() {
 
 }  // namespace
 
+namespace {
+
+// Whether output row y lies on the second, darker line of its row's double
+// scan: the line under the row's centre.
+bool OnDarkLine(const Viewport& v, int sourceHeight, int y) {
+  const int lines = sourceHeight <= 200 ? sourceHeight * 2 : sourceHeight;
+  int line = static_cast<int>((2LL * y + 1) * lines / (2LL * v.height));
+  return line % 2 != 0;
+}
+
+// A row of the mask at a scanline's shade: stripes of red, green and blue,
+// one output column each.
+void MaskRow(int width, uint32_t scan, uint32_t* row) {
+  for (int x = 0; x < width; ++x) {
+    int stripe = x % 3;
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) rgb |= ((c == stripe ? Stripe : Between) * scan / 255) << (16 - 8 * c);
+    row[x] = rgb;
+  }
+}
+
+}  // namespace
+
 std::vector<uint32_t> CrtMask(const Viewport& v, int sourceHeight) {
   std::vector<uint32_t> mask(static_cast<size_t>(v.width) * v.height);
-  const int lines = sourceHeight <= 200 ? sourceHeight * 2 : sourceHeight;
   for (int y = 0; y < v.height; ++y) {
-    // The line of the double scan under this row's centre.
-    int line = static_cast<int>((2LL * y + 1) * lines / (2LL * v.height));
-    uint32_t scan = line % 2 == 0 ? 255 : DarkLine;
-    for (int x = 0; x < v.width; ++x) {
-      // Stripes of red, green and blue, one output column each.
-      int stripe = x % 3;
-      uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) rgb |= ((c == stripe ? Stripe : Between) * scan / 255) << (16 - 8 * c);
-      mask[static_cast<size_t>(y) * v.width + x] = rgb;
-    }
+    MaskRow(v.width, OnDarkLine(v, sourceHeight, y) ? DarkLine : 255,
+            &mask[static_cast<size_t>(y) * v.width]);
   }
   return mask;
 }
@@ -162,13 +176,20 @@ const std::vector<std::pair<int, int>>& CrtLook::Apply(const Picture& picture, c
     viewport_ = v;
     sourceWidth_ = picture.width;
     sourceHeight_ = picture.height;
-    mask_ = CrtMask(v, picture.height);
-    // Filtered up linearly all the way, as a GPU samples a texture.
-    Viewport up;
-    up.width = v.width;
-    up.height = v.height;
-    bloomScaler_.Configure(halfWidth, halfHeight, up);
-    glow_.assign(static_cast<size_t>(v.width) * v.height, 0);
+    // Every row of the mask is one of two: a light line's or a dark one's.
+    lightMask_.resize(static_cast<size_t>(v.width));
+    darkMask_.resize(static_cast<size_t>(v.width));
+    MaskRow(v.width, 255, lightMask_.data());
+    MaskRow(v.width, DarkLine, darkMask_.data());
+    darkRows_.resize(static_cast<size_t>(v.height));
+    for (int y = 0; y < v.height; ++y) darkRows_[static_cast<size_t>(y)] = OnDarkLine(v, picture.height, y);
+    // The bloom filtered up linearly all the way, as a GPU samples a
+    // texture: across once for each half-size row, down for each output
+    // row as it is drawn (what the sharp scaler does with these taps).
+    bloomColumns_ = SharpScaler::Taps(halfWidth, 1, v.width, true);
+    bloomRows_ = SharpScaler::Taps(halfHeight, 1, v.height, true);
+    across_.assign(static_cast<size_t>(halfHeight) * v.width, 0);
+    half_.clear();
     // The rows of the picture that the caller's scaler blends into each
     // output row, as its own taps say.
     rowTaps_ = SharpScaler::Taps(picture.height, v.prescaleY, v.height, v.blend);
@@ -191,14 +212,31 @@ const std::vector<std::pair<int, int>>& CrtLook::Apply(const Picture& picture, c
     lastOut_ = out;
     lastScaled_ = scaled;
     lastPitch_ = pitch;
-    HalfSize(picture, half_);
-    // The bloom filters up only what changed, and says where.
-    for (const auto& [first, count] : bloomScaler_.Scale(half_.data(), glow_.data(), v.width)) {
-      std::fill_n(outputChanged_.begin() + first, count, 1);
+    // The bloom's rows that changed, scaled across again.
+    HalfSize(picture, newHalf_);
+    halfChanged_.assign(static_cast<size_t>(halfHeight), 0);
+    for (int hy = 0; hy < halfHeight; ++hy) {
+      const size_t at = static_cast<size_t>(hy) * halfWidth;
+      if (half_.size() == newHalf_.size() &&
+          std::equal(&newHalf_[at], &newHalf_[at] + halfWidth, &half_[at])) {
+        continue;
+      }
+      halfChanged_[static_cast<size_t>(hy)] = 1;
+      uint32_t* row = &across_[static_cast<size_t>(hy) * v.width];
+      for (int x = 0; x < v.width; ++x) {
+        const SharpScaler::Tap& t = bloomColumns_[static_cast<size_t>(x)];
+        row[x] = t.weight == 0 ? newHalf_[at + t.first]
+                               : Blend(newHalf_[at + t.first], newHalf_[at + t.second], t.weight);
+      }
     }
+    half_.swap(newHalf_);
     for (int y = 0; y < v.height; ++y) {
       const SharpScaler::Tap& tap = rowTaps_[static_cast<size_t>(y)];
-      if (sourceChanged_[tap.first] || sourceChanged_[tap.second]) outputChanged_[y] = 1;
+      const SharpScaler::Tap& bloom = bloomRows_[static_cast<size_t>(y)];
+      if (sourceChanged_[tap.first] || sourceChanged_[tap.second] || halfChanged_[bloom.first] ||
+          halfChanged_[bloom.second]) {
+        outputChanged_[y] = 1;
+      }
     }
   }
   drawn_.clear();
@@ -218,10 +256,28 @@ const std::vector<std::pair<int, int>>& CrtLook::Apply(const Picture& picture, c
     for (int y = first; y < first + count; ++y) rows.push_back(y);
   }
   std::function<void(int, int)> draw = [&](int from, int to) {
+    std::vector<uint32_t> scratch(out == nullptr ? static_cast<size_t>(v.width) : 0);
+    std::vector<uint32_t> glow(static_cast<size_t>(v.width));
     for (int i = from; i < to; ++i) {
       const size_t y = static_cast<size_t>(rows[static_cast<size_t>(i)]);
-      LitRow(scaled + y * pitch, &mask_[y * v.width], &glow_[y * v.width], out + y * pitch, v.width);
-      if (then) then(static_cast<int>(y));
+      // The bloom's row: its two rows across blended down, byte by byte.
+      const SharpScaler::Tap& t = bloomRows_[y];
+      const uint32_t* a = &across_[static_cast<size_t>(t.first) * v.width];
+      const uint32_t* glowRow = a;
+      if (t.weight != 0) {
+        const auto* first = reinterpret_cast<const uint8_t*>(a);
+        const auto* second =
+            reinterpret_cast<const uint8_t*>(&across_[static_cast<size_t>(t.second) * v.width]);
+        auto* blended = reinterpret_cast<uint8_t*>(glow.data());
+        const uint32_t w = t.weight, keep = 256 - w;
+        for (size_t b = 0; b < glow.size() * 4; ++b) {
+          blended[b] = static_cast<uint8_t>((first[b] * keep + second[b] * w) >> 8);
+        }
+        glowRow = glow.data();
+      }
+      uint32_t* lit = out == nullptr ? scratch.data() : out + y * pitch;
+      LitRow(scaled + y * pitch, darkRows_[y] ? darkMask_.data() : lightMask_.data(), glowRow, lit, v.width);
+      if (then) then(static_cast<int>(y), lit);
     }
   };
   Spread(static_cast<int>(rows.size()), draw);

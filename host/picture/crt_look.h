@@ -47,9 +47,11 @@ class CrtLook {
   CrtLook(const CrtLook&) = delete;
   CrtLook& operator=(const CrtLook&) = delete;
 
-  // What a caller does with each row drawn, just after it, on the thread
-  // that drew it (so, rows at once on several).
-  using RowFunction = std::function<void(int row)>;
+  // What a caller does with each row drawn (its number and its pixels),
+  // just after it, on the thread that drew it (so, rows at once on
+  // several). With out null, the rows are drawn only for it, each into a
+  // row of the drawing thread's own.
+  using RowFunction = std::function<void(int row, const uint32_t* pixels)>;
   // The spans of output rows drawn, as (first, count), in order.
   const std::vector<std::pair<int, int>>& Apply(const Picture& picture, const Viewport& viewport,
                                                 const uint32_t* scaled, uint32_t* out, int pitch,
@@ -63,9 +65,13 @@ class CrtLook {
 
   Viewport viewport_;
   int sourceWidth_ = 0, sourceHeight_ = 0;
-  std::vector<uint32_t> mask_;
-  SharpScaler bloomScaler_;
-  std::vector<uint32_t> half_, glow_;  // the bloom at half size, and filtered up
+  std::vector<uint32_t> lightMask_, darkMask_;  // the mask's two rows
+  std::vector<uint8_t> darkRows_;               // which of them each row takes
+  // The bloom: the picture at half size (now and before), and each of its
+  // rows scaled across to the viewport's width; the taps that scale it.
+  std::vector<uint32_t> half_, newHalf_, across_;
+  std::vector<SharpScaler::Tap> bloomColumns_, bloomRows_;
+  std::vector<uint8_t> halfChanged_;
   // What the last call drew from, and into.
   Picture last_;
   const uint32_t* lastScaled_ = nullptr;
