@@ -2,6 +2,9 @@
 // aperture's stripes and the bloom's glow, each where it belongs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "host/picture/crt_look.h"
 #include "host/picture/sharp_scaler.h"
 #include "host/picture/view_image.h"
@@ -100,9 +103,9 @@ TEST(CrtLook, KeptBetweenFramesItDrawsWhatAFreshLookDraws) {
       {"the palette", greyer, 1280, 960, true, false},  {"a repeat again", greyer, 1280, 960, false, true},
       {"another size", greyer, 1000, 700, true, false}, {"back to the dot", greyDot, 1000, 700, false, false},
   };
-  host::CrtLook kept;
+  host::CrtLook kept, handing;  // the second keeps no picture: it hands each row on
   host::SharpScaler keptScaler;
-  std::vector<uint32_t> scaled, out;
+  std::vector<uint32_t> scaled, out, handed;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     host::Viewport v = host::FitViewport(step.width, step.height, 320, 200, false);
@@ -115,6 +118,7 @@ TEST(CrtLook, KeptBetweenFramesItDrawsWhatAFreshLookDraws) {
       keptScaler.Configure(320, 200, v);
       scaled.assign(static_cast<size_t>(v.width) * v.height, 0);
       out.assign(scaled.size(), 0);
+      handed.assign(scaled.size(), 0);
     }
     keptScaler.Scale(step.picture.pixels.data(), colours.data(), scaled.data(), v.width);
     const auto& drawn = kept.Apply(step.picture, v, scaled.data(), out.data(), v.width);
@@ -128,6 +132,15 @@ TEST(CrtLook, KeptBetweenFramesItDrawsWhatAFreshLookDraws) {
       EXPECT_GT(rows, 0);
       EXPECT_LT(rows, v.height / 2) << "only around what changed";
     }
+    std::vector<int> handedRows;
+    std::mutex handing_;
+    handing.Apply(step.picture, v, scaled.data(), nullptr, v.width, [&](int y, const uint32_t* pixels) {
+      std::copy_n(pixels, v.width, &handed[static_cast<size_t>(y) * v.width]);
+      std::lock_guard<std::mutex> hold(handing_);
+      handedRows.push_back(y);
+    });
+    EXPECT_EQ(static_cast<int>(handedRows.size()), rows) << "each row drawn handed on once";
+    EXPECT_EQ(handed, out);
     // Afresh, in a buffer of its own.
     host::SharpScaler freshScaler;
     freshScaler.Configure(320, 200, v);
