@@ -87,7 +87,6 @@ class CrtLook {
   std::condition_variable wake_, done_;
   const std::function<void(int, int)>* job_ = nullptr;
   int parts_ = 0, nextPart_ = 0, partsDone_ = 0, rows_ = 0;
-  uint64_t jobNumber_ = 0;
   bool stopping_ = false;
 };
 
