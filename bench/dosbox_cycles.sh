@@ -6,7 +6,7 @@
 # second; a slower CPU stretches the main act and the finale. The fastest
 # run is the faster of cycles=max and cycles=fixed 50000 (far more than the
 # show needs; with max, DOSBox spends a while finding its speed). Finds by
-# bisection, to 100 cycles, the lowest N whose run is within 2 % of it.
+# bisection, to 100 cycles, the lowest N whose run is within 1 % of it.
 # Prints the table rows of the result; each probe goes to standard error.
 # Usage: dosbox_cycles.sh LOADER.COM
 set -euo pipefail
@@ -41,7 +41,7 @@ low=1000 high=50000
 while [ $((high - low)) -gt 100 ]; do
   mid=$(((low + high) / 2))
   t=$(run "fixed $mid")
-  if awk -v t="$t" -v f="$fastest" 'BEGIN { exit !(t <= f * 1.02) }'; then high=$mid; else low=$mid; fi
+  if awk -v t="$t" -v f="$fastest" 'BEGIN { exit !(t <= f * 1.01) }'; then high=$mid; else low=$mid; fi
   echo "dosbox_cycles: cycles=fixed $mid: $t s" >&2
 done
-echo "| lowest cycles=fixed keeping 70 images a second | about $high (a run within 2 % of $fastest s) |"
+echo "| lowest cycles=fixed keeping 70 images a second | about $high (a run within 1 % of $fastest s; aim: 6,500, ambition: 5,500) |"

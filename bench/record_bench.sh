@@ -24,3 +24,21 @@ for target in show.mp4 show.gif "frames/%05d.png"; do
            rss, aims ? " (aim: 100 MB or less)" : ""
   }' "$dir/usage"
 done
+# The CRT look's MP4 beside a plain MP4, run by turns three times each: the
+# medians of their wall times, and the look's peak memory.
+for _ in 1 2 3; do
+  for look in plain crt; do
+    extra=()
+    [[ $look == crt ]] && extra=(--record-look)
+    start=$(date +%s.%N)
+    /usr/bin/time -f "%M" -o "$dir/usage" "$loader" --headless --clock 12:34:56.78 --record "$dir/$look.mp4" "${extra[@]}" >/dev/null
+    end=$(date +%s.%N)
+    echo "$look $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }') $(cat "$dir/usage")" >> "$dir/looks"
+  done
+done
+sort -k1,1 -k2,2n "$dir/looks" | awk '{ n[$1]++; wall[$1, n[$1]] = $2; if ($3 > rss[$1]) rss[$1] = $3 }
+  END {
+    plain = wall["plain", 2]; crt = wall["crt", 2]
+    printf "| recording a whole show to MP4 with --record-look, medians of 3 by turns | %.2f s; a plain MP4: %.2f s; ratio %.2f (aim: 2 or less); peak memory %.1f MB against %.1f MB (aim: 100 MB or less) |\n",
+           crt, plain, crt / plain, rss["crt"] / 1024, rss["plain"] / 1024
+  }'

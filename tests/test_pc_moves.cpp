@@ -3,6 +3,7 @@
 // in dos/moves_test.cpp.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/pc_moves_cases.h"
@@ -25,6 +26,62 @@ TEST_F(PcMoves, EveryMoveLeavesMemoryAsTheStringInstructionsWould) {
   uint16_t cases = RunMoveCases(Report, failures);
   ASSERT_GT(cases, 800) << "the cases' two blocks could not be had";
   EXPECT_EQ(failures, 0) << reported;
+}
+
+// The screen's version, by which a trace keeps a screen's CRC, changes with
+// every write through the PC interface that reaches the screen's 64000
+// bytes, and with none that leaves them as they were.
+TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
+  constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a byte on it", [] { pc::WriteByte(Screen, 100, 7); }, true},
+      {"its last byte", [] { pc::WriteByte(Screen, 63999, 7); }, true},
+      {"a byte just past it", [] { pc::WriteByte(Screen, 64000, 7); }, false},
+      {"a byte by another segment", [] { pc::WriteByte(0x9FFF, 0x20, 9); }, true},
+      {"a byte elsewhere", [] { pc::WriteByte(Frame, 100, 7); }, false},
+      {"a fill of a frame", [] { pc::FillWords(Frame, 0, 0x0505, 32000); }, false},
+      {"a fill of the screen", [] { pc::FillWords(Screen, 0, 0x0505, 32000); }, true},
+      {"the frame copied over the screen it equals", [] { pc::CopyWords(Frame, 0, Screen, 0, 32000); },
+       false},
+      {"a row copied over the same row", [] { pc::CopyBytes(Frame, 320, Screen, 320, 320); }, false},
+      {"a sprite's row of another colour",
+       [] {
+         pc::WriteByte(Frame, 700, 9);
+         pc::CopyNonZeroBytes(Frame, 640, Screen, 640, 320);
+       },
+       true},
+      {"a row of another colour",
+       [] {
+         pc::WriteByte(Frame, 1000, 3);
+         pc::CopyBytes(Frame, 960, Screen, 960, 320);
+       },
+       true},
+      {"a copy that wraps its segment onto the screen's start",
+       [] { pc::CopyBytes(Frame, 0, Screen, 0xFF00, 0x200); }, true},
+      {"a copy from the screen to a frame", [] { pc::CopyBytes(Screen, 0, Frame, 0, 320); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t before = machine.ScreenVersion();
+    c.write();
+    EXPECT_EQ(machine.ScreenVersion() != before, c.changes);
+    EXPECT_EQ(machine.ScreenVersion(), machine.ScreenVersion()) << "asked again, nothing written";
+  }
+  // A byte written before another machine is bound is still this one's.
+  uint64_t before = machine.ScreenVersion();
+  pc::WriteByte(Screen, 5, 1);
+  {
+    vpc::Machine other{testing_support::TestConfig()};
+    vpc::ProcessWideBinding otherBinding{other};
+    EXPECT_NE(other.ScreenVersion(), before) << "no two machines share a version";
+  }
+  EXPECT_NE(machine.ScreenVersion(), before);
 }
 
 }  // namespace

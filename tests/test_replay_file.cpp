@@ -134,6 +134,43 @@ TEST(ReplayFile, ABadFileIsOneLineNamingItsLineAndExit2) {
   }
 }
 
+// A bad line of any length is quoted by its first 64 bytes and its length,
+// so that a file of one huge line gives a short message.
+TEST(ReplayFile, ALongBadLineIsQuotedByItsStartAndLength) {
+  const std::string head = "loader replay 1\nclock 12:34:56.78\nmemory 544\n";
+  const std::string long_(1 << 20, 'x');
+  // 63 bytes and a two-byte character that the 64th byte would cut.
+  const std::string cutInTwo = std::string(63, 'y') + "\xc3\xa9" + std::string(100, 'y');
+  struct Case {
+    std::string text;
+    std::string said;  // the start of the quote and what follows it
+  };
+  const Case cases[] = {
+      {"loader replay " + long_ + "\n", "line 1: version '" + long_.substr(0, 64) + "'... (1048576 bytes)"},
+      {head + "key 1 " + long_ + "\n", "line 4: bad key '1 " + long_.substr(0, 62) + "'... (1048578 bytes)"},
+      {head + long_ + "\n", "line 4: unknown record '" + long_.substr(0, 64) + "'... (1048576 bytes)"},
+      {"loader replay 1\nclock " + long_ + "\n",
+       "line 2: bad clock value '" + long_.substr(0, 64) + "'... (1048576 bytes)"},
+      {head + cutInTwo + "\n", "unknown record '" + std::string(63, 'y') + "'... (165 bytes)"},
+      // Exactly 64 bytes is short enough to quote whole.
+      {head + std::string(64, 'z') + "\n", "unknown record '" + std::string(64, 'z') + "': expected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said.substr(0, 40));
+    std::string error;
+    EXPECT_FALSE(host::ParseReplay(c.text, "r", error));
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    EXPECT_LT(error.size(), 200u);
+  }
+  // The whole command, with a line just under the largest file it reads.
+  std::string dir = TempDir();
+  { std::ofstream(dir + "/r", std::ios::binary) << head << "key " << std::string((16 << 20) - 100, '9'); }
+  auto run = RunLoader({"--headless", "--replay", dir + "/r"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(LineCount(run.err), 1u);
+  EXPECT_LT(run.err.size(), 300u) << run.err.substr(0, 300);
+}
+
 TEST(ReplayFile, RefusedBesideTheOptionsItReplacesAndWhereItCannotBeSaved) {
   std::string dir = TempDir();
   // A good replay, so that only the options beside it are refused.

@@ -86,6 +86,9 @@ class Machine {
   void RemoveObserver(MachineObserver* observer);
   uint32_t Images() const { return images_; }
   const uint8_t* Screen() const { return memory_.At(Memory::Linear(ScreenSegment, 0)); }
+  // Changes whenever the screen may have been written; the same number on
+  // any machine, the same screen (Memory::ScreenVersion).
+  uint64_t ScreenVersion() const { return memory_.ScreenVersion(); }
   const DacTable& DacEntries() const { return dac_.Table(); }
   VideoMode Mode() const;
   bool InTextMode() const { return Mode() == VideoMode::Text; }

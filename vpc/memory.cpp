@@ -1,6 +1,10 @@
 #include "vpc/memory.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "pc/pc.h"
 
 namespace vpc {
 
@@ -11,12 +15,44 @@ bool Contiguous(uint16_t segment, uint16_t offset, uint32_t bytes) {
   return offset + bytes <= 0x10000 && Memory::Linear(segment, offset) + bytes <= Memory::Size;
 }
 
+// Handed out in order, so that no two screens ever had the same version.
+uint64_t lastScreenVersion = 0;
+
 }  // namespace
+
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(Size, 1))) {
+  if (bytes_ == nullptr) throw std::bad_alloc();
+}
+
+Memory::~Memory() { std::free(bytes_); }
+
+uint64_t Memory::ScreenVersion() const {
+  watched_ = true;
+  bool bound = pc::memoryBase == bytes_;
+  if (screenWritten_ || (bound && pc::screenWritten)) {
+    screenVersion_ = ++lastScreenVersion;
+    screenWritten_ = false;
+    if (bound) pc::screenWritten = false;
+  }
+  return screenVersion_;
+}
+
+void Memory::Move(uint32_t to, uint32_t from, uint32_t count) {
+  if (to < ScreenStart + ScreenBytes && to + count > ScreenStart) {
+    // Whoever watches the screen is spared a screen that a move left as it
+    // was: the show copies its frames and logo rows over the same bytes
+    // again and again.
+    if (watched_ && std::memcmp(&bytes_[to], &bytes_[from], count) == 0) return;
+    screenWritten_ = true;
+  }
+  std::memmove(&bytes_[to], &bytes_[from], count);
+}
 
 void Memory::FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
   uint32_t bytes = static_cast<uint32_t>(count) * 2;
   uint8_t low = static_cast<uint8_t>(value);
   uint8_t high = static_cast<uint8_t>(value >> 8);
+  NoteWrite(segment, offset, bytes);
   if (low == high && Contiguous(segment, offset, bytes)) {
     std::memset(&bytes_[Linear(segment, offset)], low, bytes);
     return;
@@ -34,9 +70,10 @@ void Memory::CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t d
   bool forwardOverlap = to > from && to < from + count;
   if (!forwardOverlap && Contiguous(sourceSegment, sourceOffset, count) &&
       Contiguous(destinationSegment, destinationOffset, count)) {
-    std::memmove(&bytes_[to], &bytes_[from], count);
+    Move(to, from, count);
     return;
   }
+  NoteWrite(destinationSegment, destinationOffset, count);
   for (uint32_t i = 0; i < count; ++i) {
     Write(destinationSegment, static_cast<uint16_t>(destinationOffset + i),
           Read(sourceSegment, static_cast<uint16_t>(sourceOffset + i)));
@@ -51,9 +88,10 @@ void Memory::CopyWords(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t d
   bool forwardOverlap = to > from && to < from + bytes;
   if (!forwardOverlap && Contiguous(sourceSegment, sourceOffset, bytes) &&
       Contiguous(destinationSegment, destinationOffset, bytes)) {
-    std::memmove(&bytes_[to], &bytes_[from], bytes);
+    Move(to, from, bytes);
     return;
   }
+  NoteWrite(destinationSegment, destinationOffset, bytes);
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t low = Read(sourceSegment, static_cast<uint16_t>(sourceOffset + 2 * i));
     uint8_t high = Read(sourceSegment, static_cast<uint16_t>(sourceOffset + 2 * i + 1));

@@ -2,7 +2,6 @@
 // wrapping inside their segment and addresses wrapping at 1 MB.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace vpc {
@@ -10,15 +9,27 @@ namespace vpc {
 class Memory {
  public:
   static constexpr uint32_t Size = 0x100000;
+  // The graphics screen of mode 13h: 64000 bytes at A000:0000.
+  static constexpr uint32_t ScreenStart = 0xA0000;
+  static constexpr uint32_t ScreenBytes = 64000;
 
-  Memory() { bytes_.fill(0); }
+  // All zero, as the kernel's untouched pages are: a page costs something
+  // only once the program touches it.
+  Memory();
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return (static_cast<uint32_t>(segment) * 16 + offset) & (Size - 1);
   }
 
   uint8_t Read(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
-  void Write(uint16_t segment, uint16_t offset, uint8_t value) { bytes_[Linear(segment, offset)] = value; }
+  void Write(uint16_t segment, uint16_t offset, uint8_t value) {
+    uint32_t linear = Linear(segment, offset);
+    bytes_[linear] = value;
+    if (linear - ScreenStart < ScreenBytes) screenWritten_ = true;
+  }
 
   void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
   // Word or byte moves in rising address order, like rep movsw / rep movsb:
@@ -29,10 +40,38 @@ class Memory {
                  uint16_t destinationOffset, uint16_t count);
 
   const uint8_t* At(uint32_t linear) const { return &bytes_[linear]; }
-  uint8_t* At(uint32_t linear) { return &bytes_[linear]; }
+  // Whoever holds a writable pointer may write the screen with it.
+  uint8_t* At(uint32_t linear) {
+    screenWritten_ = true;
+    return &bytes_[linear];
+  }
+
+  // A number that changes whenever the graphics screen may have been
+  // written since it was last asked, and never comes again, on any
+  // machine: the same number, the same 64000 bytes. Writes through the PC
+  // interface's inline access count while this memory is the one bound.
+  uint64_t ScreenVersion() const;
+  // Some write may have reached the screen (the bound memory's inline
+  // writes, when another is bound in its place).
+  void NoteScreenWritten() { screenWritten_ = true; }
 
  private:
-  std::array<uint8_t, Size> bytes_;
+  // A move of a span that neither wraps nor overlaps its source forwards.
+  void Move(uint32_t to, uint32_t from, uint32_t count);
+  // A write of count bytes from segment:offset that may reach the screen;
+  // one that wraps its segment or the megabyte is taken to.
+  void NoteWrite(uint16_t segment, uint16_t offset, uint32_t count) {
+    uint32_t at = Linear(segment, offset);
+    bool wraps = offset + count > 0x10000 || at + count > Size;
+    if (wraps || (at < ScreenStart + ScreenBytes && at + count > ScreenStart)) screenWritten_ = true;
+  }
+
+  uint8_t* bytes_;
+  mutable bool screenWritten_ = true;
+  mutable uint64_t screenVersion_ = 0;
+  // Once the screen's version is asked for, a move that leaves the screen
+  // as it was is no write.
+  mutable bool watched_ = false;
 };
 
 }  // namespace vpc

@@ -17,17 +17,20 @@ Machine& Bound() {
   return *bound;
 }
 
+// The inline writes since the last bind go to the memory they were made
+// in; the next one's start noted as written, which At gives.
+void Rebind(Machine* machine) {
+  if (bound != nullptr && pc::screenWritten) bound->RealMemory().NoteScreenWritten();
+  bound = machine;
+  pc::memoryBase = machine != nullptr ? machine->RealMemory().At(0) : nullptr;
+  pc::screenWritten = false;
+}
+
 }  // namespace
 
-ProcessWideBinding::ProcessWideBinding(Machine& machine) : previous_(bound) {
-  bound = &machine;
-  pc::memoryBase = machine.RealMemory().At(0);
-}
+ProcessWideBinding::ProcessWideBinding(Machine& machine) : previous_(bound) { Rebind(&machine); }
 
-ProcessWideBinding::~ProcessWideBinding() {
-  bound = previous_;
-  pc::memoryBase = bound != nullptr ? bound->RealMemory().At(0) : nullptr;
-}
+ProcessWideBinding::~ProcessWideBinding() { Rebind(previous_); }
 
 int RunProgram(Machine& machine) {
   ProcessWideBinding binding(machine);
@@ -51,6 +54,7 @@ void PortOut(uint16_t port, uint8_t value) { vpc::Bound().PortOut(port, value); 
 void Interrupt(uint8_t vector, Registers& registers) { vpc::Bound().Interrupt(vector, registers); }
 
 uint8_t* memoryBase = nullptr;
+bool screenWritten = false;
 
 void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count) {
   vpc::Bound().RealMemory().FillWords(segment, offset, value, count);

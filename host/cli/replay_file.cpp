@@ -16,6 +16,18 @@ constexpr char VersionPrefix[] = "loader replay ";
 // Far more than any run's keys: a file larger is no replay (or a device
 // that never ends).
 constexpr size_t LargestReplay = 16 << 20;
+// A message quotes this much of a bad line at most, and says how long the
+// whole line was.
+constexpr size_t QuotedBytes = 64;
+
+// The value quoted for a message: whole when short; else its first bytes,
+// never a character cut in two, and its length.
+std::string QuotedPart(const std::string& value) {
+  if (value.size() <= QuotedBytes) return "'" + Printable(value) + "'";
+  size_t cut = QuotedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + Printable(value.substr(0, cut)) + "'... (" + std::to_string(value.size()) + " bytes)";
+}
 
 // A record's value, read by the parser of the option that takes it; the
 // option's reason without its dashes when refused.
@@ -24,6 +36,12 @@ std::optional<Options> ParseAsOption(const std::string& option, const std::strin
   ParseResult parsed = ParseOptions({option + "=" + value});
   if (parsed.error.empty()) return parsed.options;
   reason = parsed.error;
+  // A long value is quoted in part, as the other records' are.
+  if (value.size() > QuotedBytes) {
+    std::string whole = "'" + Printable(value) + "'";
+    if (size_t at = reason.find(whole); at != std::string::npos)
+      reason.replace(at, whole.size(), QuotedPart(value));
+  }
   // Only the option's own name loses its dashes: a quoted value keeps them.
   for (size_t at = reason.find(option); at != std::string::npos; at = reason.find(option, at + 1))
     reason.erase(at, 2);
@@ -56,7 +74,7 @@ class Reader {
     if (number == 1) {
       if (line == VersionLine) return true;
       if (line.rfind(VersionPrefix, 0) == 0) {
-        return Bad(number, "version " + Quoted(line.substr(sizeof VersionPrefix - 1)) +
+        return Bad(number, "version " + QuotedPart(line.substr(sizeof VersionPrefix - 1)) +
                                " is not one this loader reads (1)");
       }
       return Bad(number, "not a loader replay: expected '" + std::string(VersionLine) + "'");
@@ -84,32 +102,30 @@ class Reader {
       size_t gap = value.find(' ');
       // One key a line: a list's comma is no part of its values. The image
       // of a break is read as that of the word it leaves.
-      std::optional<Options> parsed;
-      bool isBreak = false;
+      // Read by the list parser of --keys itself, one item, without the
+      // rest of the options' parse, which was most of a long replay's time.
+      std::optional<std::vector<ScriptedKey>> parsed;
       if (gap != std::string::npos && value.find(',') == std::string::npos) {
-        std::string key = value.substr(gap + 1);
-        isBreak = NamesBreak(key);
-        parsed = ParseAsOption("--keys", value.substr(0, gap) + ":" + (isBreak ? "0x0000" : key), reason);
+        std::string item = value;
+        item[gap] = ':';
+        parsed = ParseKeyList(item);
       }
-      if (!parsed) {
+      if (!parsed || parsed->size() != 1) {
         return Bad(number,
-                   "bad key " + Quoted(value) + ": expected an image number and a key 0xSSCC or break");
+                   "bad key " + QuotedPart(value) + ": expected an image number and a key 0xSSCC or break");
       }
-      const ScriptedKey& key = parsed->keys.front();
-      keys_.push_back(isBreak ? ScriptedBreak(key.image) : key);
+      keys_.push_back(parsed->front());
       return true;
     }
-    return Bad(number, "unknown record " + Quoted(line) + ": expected clock, memory or key");
+    return Bad(number, "unknown record " + QuotedPart(line) + ": expected clock, memory or key");
   }
 
-  static std::string Quoted(const std::string& value) { return "'" + Printable(value) + "'"; }
-
   std::nullopt_t Refuse(const std::string& reason) {
-    error_ = "replay " + Quoted(name_) + ": " + reason;
+    error_ = "replay '" + Printable(name_) + "'" + ": " + reason;
     return std::nullopt;
   }
   bool Bad(size_t number, const std::string& reason) {
-    error_ = "replay " + Quoted(name_) + " line " + std::to_string(number) + ": " + reason;
+    error_ = "replay '" + Printable(name_) + "'" + " line " + std::to_string(number) + ": " + reason;
     return false;
   }
 

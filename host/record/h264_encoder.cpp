@@ -107,12 +107,13 @@ bool H264Encoder::EncodeWithLook(const Picture& picture, int64_t pts, const Pack
                                  std::string& error) {
   const int w = size_.width;
   Viewport v = FitViewport(w, size_.height, picture.width, picture.height, options_.squarePixels);
+  bool everything = false;
   if (!scaler_.ConfiguredFor(picture.width, picture.height, v)) {
     scaler_.Configure(picture.width, picture.height, v);
     std::fill(packed_.begin(), packed_.end(), PackedYuv(0, 0, 0));
     scaled_.assign(packed_.size(), 0);
-    lit_.assign(packed_.size(), 0);
     viewport_ = v;
+    everything = true;
   }
   uint32_t colours[256] = {};
   for (size_t i = 0; i < 256 && i * 3 + 2 < picture.palette.size(); ++i) {
@@ -120,18 +121,25 @@ bool H264Encoder::EncodeWithLook(const Picture& picture, int64_t pts, const Pack
   }
   const size_t origin = static_cast<size_t>(v.y) * w + v.x;
   scaler_.Scale(picture.pixels.data(), colours, scaled_.data() + origin, w);
-  look_.Apply(picture, v, scaled_.data() + origin, lit_.data() + origin, w);
-  for (int y = 0; y < v.height; ++y) {
-    const size_t row = origin + static_cast<size_t>(y) * w;
-    for (int x = 0; x < v.width; ++x) {
-      uint32_t p = lit_[row + x];
-      packed_[row + x] =
-          PackedYuv(static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
-    }
-  }
+  // Only the rows the look drew again are converted; the planes keep the
+  // rest. Each goes to Y, Cb, Cr as soon as it is drawn, on the look's
+  // threads, which keep no picture of the look.
+  const auto& drawn =
+      look_.Apply(picture, v, scaled_.data() + origin, nullptr, w, [&](int y, const uint32_t* lit) {
+        uint32_t* row = packed_.data() + origin + static_cast<size_t>(y) * w;
+        for (int x = 0; x < v.width; ++x) {
+          uint32_t p = lit[x];
+          row[x] = PackedYuv(static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF),
+                             static_cast<int>(p & 0xFF));
+        }
+      });
   int code = av_frame_make_writable(frame_);
   if (code < 0) return Fail(AvError(code), error);
-  ToYuv(0, size_.height);
+  if (everything) {
+    ToYuv(0, size_.height);
+  } else {
+    for (const auto& [first, count] : drawn) ToYuv(v.y + first, count);
+  }
   frame_->pts = pts;
   if ((code = avcodec_send_frame(codec_, frame_)) < 0) return Fail(AvError(code), error);
   return Drain(sink, error);

@@ -65,8 +65,8 @@ class H264Encoder {
   SharpScaler scaler_;
   Viewport viewport_;
   std::vector<uint32_t> packed_;  // the scaled picture, packed Y, Cb, Cr
-  // With the look: the picture scaled in colour, and with the look drawn.
-  std::vector<uint32_t> scaled_, lit_;
+  // With the look: the picture scaled in colour.
+  std::vector<uint32_t> scaled_;
   CrtLook look_;
 };
 }  // namespace host

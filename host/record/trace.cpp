@@ -49,7 +49,13 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   char line[32];
   char* end = std::to_chars(line, line + 10, image).ptr;
   *end++ = ' ';
-  end = PutHex8(end, ScreenCrc(machine));
+  // Many of the show's images are the screen of the one before: the
+  // machine knows which, and their CRC is not worked out again.
+  if (uint64_t version = machine.ScreenVersion(); version != screenVersion_) {
+    screenVersion_ = version;
+    screenCrc_ = ScreenCrc(machine);
+  }
+  end = PutHex8(end, screenCrc_);
   *end++ = ' ';
   end = PutHex8(end, DacCrc(machine));
   *end++ = '\n';

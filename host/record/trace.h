@@ -2,6 +2,7 @@
 // image, then how the run ended.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ class TraceWriter : public RunOutput {
 
  private:
   AtomicFile file_;
+  // The screen's CRC at its version: a screen not written since keeps it.
+  uint64_t screenVersion_ = 0;
+  uint32_t screenCrc_ = 0;
 };
 
 // The end-of-run records, as the trace has them.

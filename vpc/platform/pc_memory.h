@@ -9,6 +9,13 @@ namespace pc {
 
 // The first megabyte of the machine that is bound, as one flat array.
 extern uint8_t* memoryBase;
+// Set by every inline write that reaches the graphics screen (64000 bytes
+// at A0000h), so that the machine can tell a screen left as it was.
+extern bool screenWritten;
+
+inline bool ReachesScreen(uint32_t linear, uint32_t count) {
+  return linear < 0xAFA00 && linear + count > 0xA0000;
+}
 
 inline uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
   return (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
@@ -19,7 +26,9 @@ inline uint8_t ReadByte(uint16_t segment, uint16_t offset) {
 }
 
 inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  memoryBase[LinearAddress(segment, offset)] = value;
+  uint32_t linear = LinearAddress(segment, offset);
+  memoryBase[linear] = value;
+  if (linear - 0xA0000u < 64000u) screenWritten = true;
 }
 
 // A call into the machine: its memory moves whole spans at once.
@@ -34,6 +43,7 @@ inline void CopyNonZeroBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint
   bool unwrapped = sourceOffset + count <= 0x10000 && destinationOffset + count <= 0x10000 &&
                    from + count <= 0x100000 && to + count <= 0x100000;
   if (apart && unwrapped) {
+    if (ReachesScreen(to, count)) screenWritten = true;
     // Every destination byte may then be rewritten, with its own value
     // where the source has 0: eight at a time with a mask of the source's
     // non-zero bytes, no branch on any pixel.
