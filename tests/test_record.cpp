@@ -12,6 +12,7 @@ extern "C" {
 #include <cmath>
 #include <map>
 
+#include "host/picture/capture_frame.h"
 #include "host/picture/display_picture.h"
 #include "host/picture/png_file.h"
 #include "host/picture/sharp_scaler.h"
@@ -25,6 +26,7 @@ using testing_support::Crc;
 using testing_support::Downscaled;
 using testing_support::FileExists;
 using testing_support::GifFrame;
+using testing_support::IndicesShowTheColours;
 using testing_support::KeylessClosingText;
 using testing_support::ReadFile;
 using testing_support::ReadGif;
@@ -62,7 +64,12 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
   int checked = 0;
   int width = 0, height = 0;
   host::Picture text = KeylessClosingText();
+  int reusing = 0;
   ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) {
+    // What a player shows, the pixels that a frame leaves transparent
+    // keeping the colours under them, is the image itself.
+    ASSERT_TRUE(IndicesShowTheColours(frame)) << "frame " << frame.index;
+    reusing += frame.transparent;
     if (frame.last) {
       EXPECT_EQ(frame.delay, 300) << "the closing still lasts three seconds";
       EXPECT_TRUE(frame.canvas == text.pixels) << "the text screen, every dot of its characters";
@@ -87,6 +94,7 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 400);
   EXPECT_GT(checked, 600);
+  EXPECT_GT(reusing, checked / 2) << "most frames keep the pixels that repeat the frame before";
   EXPECT_LE(std::fabs(start - 300 - trace->rbegin()->first * HundredthsPerImage), 2.0)
       << "the whole show's length";
 }
@@ -296,6 +304,47 @@ TEST_F(Recording, Mp4WithTheLookDarkensTheSecondLineOfEachRow) {
     } else {
       EXPECT_NEAR(dark, light, 3) << "alike without the look";
     }
+  }
+}
+
+// The closing text screen goes into the MP4's frame as it does into the
+// GIF's: the 8-dot cells scaled sharply to the whole frame that the
+// images have, at 4:3 and with square pixels alike (the text's first row
+// at the frame's top, where 9-dot cells at 16:10 would leave a border).
+TEST_F(Recording, Mp4ClosingTextFillsTheFrameOfItsImages) {
+  struct Case {
+    std::vector<std::string> options;
+    int width, height;
+  };
+  const Case cases[] = {{{}, 640, 480}, {{"--square-pixels"}, 640, 400}};
+  const host::Picture text = KeylessClosingText();
+  const int64_t last = trace->rbegin()->first + 210 - 1;  // counted from 0
+  for (const Case& c : cases) {
+    bool square = !c.options.empty();
+    SCOPED_TRACE(square ? "square pixels" : "4:3");
+    std::string path = *dir + (square ? "/text-square.mp4" : "/text.mp4");
+    std::vector<std::string> arguments = {"--headless", "--clock",        Clock, "--record",
+                                          path,         "--record-scale", "2"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    auto run = RunLoader(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> luma = LumaOfFrame(path, last, width, height);
+    ASSERT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height));
+    ASSERT_EQ(luma.size(), static_cast<size_t>(width) * height);
+    std::vector<uint32_t> rgb, expected(luma.size());
+    host::ToRgb32(text, rgb);
+    host::SharpScaler scaler;
+    scaler.Configure(text.width, text.height,
+                     host::FitViewport(width, height, text.width, text.height, square));
+    scaler.Scale(rgb.data(), expected.data(), width);
+    double total = 0;
+    for (size_t i = 0; i < luma.size(); ++i) {
+      uint32_t p = expected[i];
+      int want = 16 + ((66 * int(p >> 16) + 129 * int(p >> 8 & 0xFF) + 25 * int(p & 0xFF) + 128) >> 8);
+      total += std::abs(luma[i] - want);
+    }
+    EXPECT_LT(total / static_cast<double>(luma.size()), 2.0) << "the text screen over the whole frame";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture/capture_frame.h"
 #include "host/picture/viewport.h"
 #include "host/record/record_name.h"
 #include "host/session/key_script.h"
@@ -45,7 +46,8 @@ struct Options {
   std::string recordPath;
   int recordScale = 0;  // 0: the format's default
   int crf = 16;
-  std::optional<vpc::ClockTime> clock;  // default: the host's local time
+  CaptureAspect recordAspect = CaptureAspect::Wide;  // the GIF's, the PNG sequence's, F12's
+  std::optional<vpc::ClockTime> clock;               // default: the host's local time
   std::vector<ScriptedKey> keys;
   uint32_t memoryKb = 544;
   std::string tracePath;

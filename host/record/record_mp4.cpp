@@ -70,7 +70,15 @@ class Mp4Recorder : public Recorder {
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
     int stillFrames = StillImages(machine);
-    if (stillFrames > 0) ClosingPicture(machine, picture_);
+    if (stillFrames > 0) {
+      // The text screen in its 8-dot cells, as every capture takes it
+      // (capture_frame.h): the same whole frame as the graphics.
+      ClosingPicture(machine, picture_);
+      if (!machine.InGraphicsMode()) {
+        Picture text = std::move(picture_);
+        EightDotText(text, picture_);
+      }
+    }
     for (int i = 0; i < stillFrames; ++i) {
       if (!encoder_.Encode(picture_, frames_++, write_, error)) return false;
     }
