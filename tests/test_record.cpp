@@ -348,4 +348,28 @@ TEST_F(Recording, Mp4ClosingTextFillsTheFrameOfItsImages) {
   }
 }
 
+// --preset hands the encoder its own preset, which the encoder writes
+// into the stream with its settings: the fastest has no sub-pixel
+// refinement, the default a little, medium more.
+TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
+  struct Case {
+    const char* preset;  // nullptr: the default
+    const char* setting;
+  };
+  const Case cases[] = {{"ultrafast", "subme=0 "}, {nullptr, "subme=2 "}, {"medium", "subme=7 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset != nullptr ? c.preset : "default");
+    std::string path = *dir + "/preset-" + (c.preset != nullptr ? c.preset : "default") + ".mp4";
+    std::vector<std::string> arguments = {"--headless", "--clock",        Clock, "--record",
+                                          path,         "--record-scale", "1"};
+    if (c.preset != nullptr) arguments.insert(arguments.end(), {"--preset", c.preset});
+    auto run = RunLoader(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string bytes = ReadFile(path);
+    EXPECT_NE(bytes.find(c.setting), std::string::npos);
+    const bool fastest = c.preset != nullptr && std::string(c.preset) == "ultrafast";
+    EXPECT_EQ(bytes.find("cabac=0") != std::string::npos, fastest) << "only the fastest codes without CABAC";
+  }
+}
+
 }  // namespace

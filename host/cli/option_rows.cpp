@@ -8,6 +8,13 @@ namespace {
 
 using kinds::Path;
 
+kinds::Choice Mp4PresetChoice() {
+  kinds::Choice choice;
+  for (const char* name : Mp4Presets) choice.words.push_back(name);
+  choice.take = [](Options& options, size_t index) { options.preset = Mp4Presets[index]; };
+  return choice;
+}
+
 std::vector<OptionRow> Rows() {
   using enum OptionGroup;
   return {
@@ -169,6 +176,13 @@ std::vector<OptionRow> Rows() {
        .meaning = "the MP4's quality, from 0 (lossless) to 51",
        .byDefault = "16, visually lossless",
        .kind = WholeNumber(&Options::crf, 0, 51)},
+      {.name = "--preset",
+       .value = "NAME",
+       .group = Recording,
+       .meaning = "the MP4 encoder's preset, by its own names: ultrafast, superfast, veryfast, faster, fast, "
+                  "medium, slow, slower, veryslow; slower ones make smaller files of the same quality",
+       .byDefault = DefaultPreset,
+       .kind = Mp4PresetChoice()},
       {.name = "--clock",
        .value = "HH:MM:SS.hh",
        .group = Machine,

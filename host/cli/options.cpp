@@ -198,6 +198,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath) &&
       !(window && options.windowRecordFormat == RecordFormat::Mp4))
     return fail("--crf needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
+  if (given.count("--preset") != 0 && !NamesAnMp4(options.recordPath) &&
+      !(window && options.windowRecordFormat == RecordFormat::Mp4))
+    return fail("--preset needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
   if (given.count("--record-aspect") != 0 && (options.recordPath.empty() || NamesAnMp4(options.recordPath)) &&
       !window)
     return fail("--record-aspect needs a GIF or PNG sequence recording, or the window's F12 and Ctrl+F12");

@@ -8,6 +8,7 @@
 
 #include "host/picture/capture_frame.h"
 #include "host/picture/display_picture.h"
+#include "host/record/mp4_presets.h"
 #include "host/session/run_output.h"
 #include "vpc/machine.h"
 
@@ -20,6 +21,7 @@ struct RecordOptions {
   int crf = 16;
   bool crtLook = false;                        // an MP4's frames with the CRT look; other formats stay exact
   CaptureAspect aspect = CaptureAspect::Wide;  // a GIF's and a PNG sequence's frame
+  std::string preset = DefaultPreset;          // an MP4's
 };
 
 constexpr double SecondsPerImage = vpc::Machine::NanosecondsPerImage / 1e9;

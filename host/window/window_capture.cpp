@@ -89,7 +89,8 @@ void WindowCapture::ToggleRecording(bool playing) {
                        view.squarePixels,
                        options_.crf,
                        options_.recordLook && view.look == Look::Crt,
-                       options_.recordAspect};
+                       options_.recordAspect,
+                       options_.preset};
   if (!recording_.Start(record, *claimed, error)) return Say(error);
   Say("recording to " + path + "; Ctrl+F12 stops it");
   // Said for as long as it runs, after the passing notice has gone.
