@@ -1,7 +1,11 @@
 // Recordings checked frame by frame against the trace of the same run.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 extern "C" {
@@ -370,6 +374,74 @@ TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
     const bool fastest = c.preset != nullptr && std::string(c.preset) == "ultrafast";
     EXPECT_EQ(bytes.find("cabac=0") != std::string::npos, fastest) << "only the fastest codes without CABAC";
   }
+}
+
+// Runs the loader with its standard error on a terminal of its own
+// (standard output discarded); what it wrote there, and its exit code.
+testing_support::ProcessResult OnATerminal(const std::vector<std::string>& arguments) {
+  testing_support::ProcessResult result;
+  int terminal = -1, side = -1;
+  if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return result;
+  std::vector<std::string> words = {LOADER_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, 0);
+    ::dup2(nothing, 1);
+    ::dup2(side, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(side);
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO once the loader has closed its side
+    result.err.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// A headless recording says how far it has come on standard error while
+// that is a terminal, in one line rewritten in place and cleared at the
+// end; to a file or a pipe it says nothing, nor on a terminal without a
+// recording.
+TEST_F(Recording, AHeadlessRecordingShowsItsProgressOnATerminalOnly) {
+  const uint32_t images = trace->rbegin()->first;
+  for (const char* name : {"progress.gif", "progress-%d.png"}) {
+    SCOPED_TRACE(name);
+    std::string path = *dir + "/" + name;
+    auto shown = OnATerminal({"--headless", "--clock", Clock, "--record-scale", "1", "--record", path});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const std::string line = "loader: recording '" + path + "': image ";
+    EXPECT_EQ(shown.err.rfind("\r" + line + "1 of " + std::to_string(images), 0), 0u)
+        << shown.err.substr(0, 200);
+    for (uint32_t image : {2u, 500u, images}) {
+      std::string at = "\r" + line + std::to_string(image) + " of " + std::to_string(images) + "\r";
+      EXPECT_NE(shown.err.find(at), std::string::npos) << "image " << image << ", each in turn over the last";
+    }
+    const std::string full = line + std::to_string(images) + " of " + std::to_string(images);
+    const std::string cleared = "\r" + std::string(full.size(), ' ') + "\r";
+    ASSERT_GE(shown.err.size(), cleared.size());
+    EXPECT_EQ(shown.err.substr(shown.err.size() - cleared.size()), cleared) << "the line cleared, last";
+    EXPECT_EQ(shown.err.find('\n'), std::string::npos) << "one line, never a new one";
+
+    auto piped = RunLoader({"--headless", "--clock", Clock, "--record-scale", "1", "--record", path});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "") << "nothing where standard error is no terminal";
+  }
+  auto plain = OnATerminal({"--headless", "--clock", Clock, "--trace", *dir + "/progress.trace"});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.err, "") << "no recording, no progress";
 }
 
 }  // namespace

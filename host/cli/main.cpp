@@ -1,5 +1,7 @@
 // loader: plays the show on a virtual PC, in a window, in the terminal or
 // headless, with what the options ask to record.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "host/files/standard_descriptors.h"
 #include "host/files/termination.h"
 #include "host/picture/screenshot.h"
+#include "host/record/recording_progress.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
 
@@ -53,11 +56,15 @@ int SayWhatWasKept(const host::Session& session, int exitCode) {
   return exitCode;
 }
 
-int PlayHeadless(host::Session& session) {
+int PlayHeadless(host::Session& session, const host::Options& options) {
   host::StandardOutputEcho echo;
   session.AddObserver(echo);
+  std::unique_ptr<host::RecordingProgress> progress =
+      host::ProgressOnTerminal(session, options.recordPath, STDERR_FILENO);
+  if (progress) session.AddObserver(*progress);
   std::string error;
   std::optional<int> exitCode = session.Run(error);
+  if (progress) progress->Clear();
   if (!exitCode) return Fail(error, RunFailed);
   std::fputs(session.ClosingText().c_str(), stdout);
   return *exitCode;
@@ -81,7 +88,7 @@ int PlayIn(host::Session& session, const host::Options& options) {
       return Fail("--hold needs the window or the terminal; no display (" + noWindow + ")", BadUsage);
     std::fprintf(stderr, "loader: no display (%s); running headless\n", noWindow.c_str());
   }
-  return PlayHeadless(session);
+  return PlayHeadless(session, options);
 }
 
 int Play(int argc, char** argv) {
