@@ -377,8 +377,11 @@ TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
 }
 
 // Runs the loader with its standard error on a terminal of its own
-// (standard output discarded); what it wrote there, and its exit code.
-testing_support::ProcessResult OnATerminal(const std::vector<std::string>& arguments) {
+// (standard output discarded); what it wrote there, and its exit code (or
+// 128 + the signal that ended it). With a signal, it is sent once the
+// terminal has shown `after`.
+testing_support::ProcessResult OnATerminal(const std::vector<std::string>& arguments, int signal = 0,
+                                           const std::string& after = "") {
   testing_support::ProcessResult result;
   int terminal = -1, side = -1;
   if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return result;
@@ -403,11 +406,17 @@ testing_support::ProcessResult OnATerminal(const std::vector<std::string>& argum
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO once the loader has closed its side
     result.err.append(buffer, static_cast<size_t>(got));
+    if (signal != 0 && result.err.find(after) != std::string::npos) {
+      ::kill(child, signal);
+      signal = 0;
+    }
   }
   ::close(terminal);
   int status = 0;
   ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                    : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                          : -1;
   return result;
 }
 
@@ -439,6 +448,21 @@ TEST_F(Recording, AHeadlessRecordingShowsItsProgressOnATerminalOnly) {
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.err, "") << "nothing where standard error is no terminal";
   }
+  // A signal that ends the run blanks the line too, as it removes the
+  // partial file.
+  const std::string path = *dir + "/ended.gif";
+  auto ended = OnATerminal({"--headless", "--clock", Clock, "--record-aspect", "4:3", "--record", path},
+                           SIGINT, "image 20 of");
+  EXPECT_EQ(ended.exitCode, 128 + SIGINT);
+  // The last line shown, then as many spaces between carriage returns.
+  size_t start = ended.err.rfind("\rloader: recording ");
+  ASSERT_NE(start, std::string::npos) << ended.err;
+  size_t end = ended.err.find('\r', start + 1);
+  ASSERT_NE(end, std::string::npos) << "the last line is blanked: " << ended.err.substr(start);
+  const std::string last = ended.err.substr(start + 1, end - start - 1);
+  EXPECT_EQ(ended.err.substr(end), "\r" + std::string(last.size(), ' ') + "\r")
+      << "ends blanked after " << last;
+  EXPECT_FALSE(FileExists(path));
   auto plain = OnATerminal({"--headless", "--clock", Clock, "--trace", *dir + "/progress.trace"});
   EXPECT_EQ(plain.exitCode, 0);
   EXPECT_EQ(plain.err, "") << "no recording, no progress";

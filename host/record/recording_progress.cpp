@@ -2,11 +2,45 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "host/files/printable.h"
+#include "host/files/termination.h"
 
 namespace host {
+
+namespace {
+
+// The line on the terminal, for a signal that ends the process while it is
+// shown: blanked there too, with nothing but write().
+std::atomic<int> shownOn{-1};
+std::atomic<size_t> shownLength{0};
+
+void ClearOnSignal() {
+  int descriptor = shownOn.load();
+  size_t length = shownLength.exchange(0);
+  if (descriptor < 0 || length == 0) return;
+  char spaces[64];
+  std::memset(spaces, ' ', sizeof spaces);
+  ssize_t ignored = ::write(descriptor, "\r", 1);
+  while (length > 0) {
+    size_t part = length < sizeof spaces ? length : sizeof spaces;
+    ignored = ::write(descriptor, spaces, part);
+    length -= part;
+  }
+  ignored = ::write(descriptor, "\r", 1);
+  (void)ignored;
+}
+
+}  // namespace
+
+RecordingProgress::RecordingProgress(int descriptor, std::string name, uint32_t total)
+    : descriptor_(descriptor), name_(std::move(name)), total_(total) {
+  shownOn = descriptor;
+  RestoreOnSignals(ClearOnSignal);
+}
 
 void RecordingProgress::Put(const std::string& text) const {
   size_t done = 0;
@@ -27,10 +61,12 @@ void RecordingProgress::OnImage(vpc::Machine& /*machine*/, uint32_t image) {
   if (line.size() < shown_) text += std::string(shown_ - line.size(), ' ') + "\r" + line;
   shown_ = line.size();
   Put(text);
+  shownLength = shown_;
 }
 
 void RecordingProgress::Clear() {
   if (shown_ == 0) return;
+  shownLength = 0;
   Put("\r" + std::string(shown_, ' ') + "\r");
   shown_ = 0;
 }

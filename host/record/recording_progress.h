@@ -16,9 +16,10 @@ namespace host {
 
 class RecordingProgress : public vpc::MachineObserver {
  public:
-  // Writes to the descriptor; total: the images the run will show.
-  RecordingProgress(int descriptor, std::string name, uint32_t total)
-      : descriptor_(descriptor), name_(std::move(name)), total_(total) {}
+  // Writes to the descriptor; total: the images the run will show. A
+  // signal that ends the process blanks the line first (one progress line
+  // a process).
+  RecordingProgress(int descriptor, std::string name, uint32_t total);
   ~RecordingProgress() override { Clear(); }
   void OnImage(vpc::Machine& machine, uint32_t image) override;
   // The line blanked and the cursor back at its start, before anything
