@@ -188,6 +188,11 @@ TEST(Options, RefusesBadValuesNamingThem) {
       {{"--terminal", "--crf", "20", "--record", "x.gif"}, "--crf needs an MP4 recording"},
       {{"--headless", "--crf", "20"}, "--crf needs an MP4 recording"},
       {{"--crf", "20", "--record-format", "gif"}, "--crf needs an MP4 recording"},
+      {{"--headless", "--preset", "fast"}, "--preset needs an MP4 recording"},
+      {{"--preset", "fast", "--record-format", "png"}, "--preset needs an MP4 recording"},
+      {{"--headless", "--record-aspect", "4:3", "--record", "x.mp4"}, "--record-aspect needs a GIF or PNG"},
+      {{"--terminal", "--record-aspect", "4:3"}, "--record-aspect needs a GIF or PNG"},
+      {{"--record-aspect", "4:3", "--square-pixels"}, "--record-aspect 4:3 and --square-pixels exclude"},
       {{"--hold", "5", "--headless"}, "--hold needs the window or the terminal"},
       {{"--scaling", "Sharp"}, "'Sharp'"},
       {{"--scaling", ""}, "''"},
@@ -232,6 +237,17 @@ TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
       {{"--record-scale", "8"}, [](const host::Options& o) { return o.recordScale == 8; }},
       {{"--crf", "0"}, [](const host::Options& o) { return o.crf == 0; }},
       {{"--crf", "051"}, [](const host::Options& o) { return o.crf == 51; }},
+      // Unless asked: the faster preset that keeps the picture sharp, and the frame of the screen's pixels.
+      {{"--record", "x.mp4"},
+       [](const host::Options& o) {
+         return o.preset == "veryfast" && o.recordAspect == host::CaptureAspect::Wide;
+       }},
+      {{"--preset", "ultrafast"}, [](const host::Options& o) { return o.preset == "ultrafast"; }},
+      {{"--preset=veryslow"}, [](const host::Options& o) { return o.preset == "veryslow"; }},
+      {{"--record-aspect", "4:3"},
+       [](const host::Options& o) { return o.recordAspect == host::CaptureAspect::FourByThree; }},
+      {{"--record-aspect", "16:10", "--square-pixels"},
+       [](const host::Options& o) { return o.recordAspect == host::CaptureAspect::Wide && o.squarePixels; }},
       {{"--memory", "0"}, [](const host::Options& o) { return o.memoryKb == 0; }},
       {{"--memory", "544"}, [](const host::Options& o) { return o.memoryKb == 544; }},
       {{"--linger", "86400.0"}, [](const host::Options& o) { return o.lingerSeconds == 86400.0; }},
@@ -265,6 +281,13 @@ TEST(Options, EachKindOfValueTakesItsValuesAndSaysWhatItExpected) {
       {{"--scale", "17"}, "bad --scale value '17': expected 1 to 16"},
       {{"--record-scale", "9"}, "bad --record-scale value '9': expected 1 to 8"},
       {{"--crf", "52"}, "bad --crf value '52': expected 0 to 51"},
+      {{"--preset", "placebo"},
+       "bad --preset value 'placebo': expected ultrafast, superfast, veryfast, faster, fast, medium, slow, "
+       "slower or veryslow"},
+      {{"--preset", "Fast"},
+       "bad --preset value 'Fast': expected ultrafast, superfast, veryfast, faster, fast, medium, slow, "
+       "slower or veryslow"},
+      {{"--record-aspect", "4x3"}, "bad --record-aspect value '4x3': expected 16:10 or 4:3"},
       {{"--memory", "545"}, "bad --memory value '545': expected 0 to 544 (KB)"},
       {{"--memory", "18446744073709551616"},
        "bad --memory value '18446744073709551616': expected 0 to 544 (KB)"},
@@ -454,7 +477,11 @@ TEST(Options, TheWindowsOptionsAreRefusedWithoutTheWindow) {
       // What shapes a recording, with one to shape: the window's Ctrl+F12 or --record's.
       {"--crf", "20"},
       {"--record-scale", "3"},
-      {"--headless", "--crf", "20", "--record", "x.MP4"}};
+      {"--headless", "--crf", "20", "--record", "x.MP4"},
+      {"--preset", "slow"},
+      {"--headless", "--preset", "slow", "--record", "x.mp4"},
+      {"--record-aspect", "4:3"},
+      {"--headless", "--record-aspect", "4:3", "--record", "x%d.png"}};
   for (const auto& arguments : taken) {
     auto parsed = Parse(arguments);
     EXPECT_EQ(parsed.error, "") << arguments[1];

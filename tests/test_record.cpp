@@ -1,7 +1,11 @@
 // Recordings checked frame by frame against the trace of the same run.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 extern "C" {
@@ -12,6 +16,7 @@ extern "C" {
 #include <cmath>
 #include <map>
 
+#include "host/picture/capture_frame.h"
 #include "host/picture/display_picture.h"
 #include "host/picture/png_file.h"
 #include "host/picture/sharp_scaler.h"
@@ -25,6 +30,7 @@ using testing_support::Crc;
 using testing_support::Downscaled;
 using testing_support::FileExists;
 using testing_support::GifFrame;
+using testing_support::IndicesShowTheColours;
 using testing_support::KeylessClosingText;
 using testing_support::ReadFile;
 using testing_support::ReadGif;
@@ -62,7 +68,12 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
   int checked = 0;
   int width = 0, height = 0;
   host::Picture text = KeylessClosingText();
+  int reusing = 0;
   ASSERT_TRUE(ReadGif(path, width, height, [&](const GifFrame& frame) {
+    // What a player shows, the pixels that a frame leaves transparent
+    // keeping the colours under them, is the image itself.
+    ASSERT_TRUE(IndicesShowTheColours(frame)) << "frame " << frame.index;
+    reusing += frame.transparent;
     if (frame.last) {
       EXPECT_EQ(frame.delay, 300) << "the closing still lasts three seconds";
       EXPECT_TRUE(frame.canvas == text.pixels) << "the text screen, every dot of its characters";
@@ -87,6 +98,7 @@ TEST_F(Recording, GifFramesAreTheTracedImagesAtTheirTimes) {
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 400);
   EXPECT_GT(checked, 600);
+  EXPECT_GT(reusing, checked / 2) << "most frames keep the pixels that repeat the frame before";
   EXPECT_LE(std::fabs(start - 300 - trace->rbegin()->first * HundredthsPerImage), 2.0)
       << "the whole show's length";
 }
@@ -297,6 +309,163 @@ TEST_F(Recording, Mp4WithTheLookDarkensTheSecondLineOfEachRow) {
       EXPECT_NEAR(dark, light, 3) << "alike without the look";
     }
   }
+}
+
+// The closing text screen goes into the MP4's frame as it does into the
+// GIF's: the 8-dot cells scaled sharply to the whole frame that the
+// images have, at 4:3 and with square pixels alike (the text's first row
+// at the frame's top, where 9-dot cells at 16:10 would leave a border).
+TEST_F(Recording, Mp4ClosingTextFillsTheFrameOfItsImages) {
+  struct Case {
+    std::vector<std::string> options;
+    int width, height;
+  };
+  const Case cases[] = {{{}, 640, 480}, {{"--square-pixels"}, 640, 400}};
+  const host::Picture text = KeylessClosingText();
+  const int64_t last = trace->rbegin()->first + 210 - 1;  // counted from 0
+  for (const Case& c : cases) {
+    bool square = !c.options.empty();
+    SCOPED_TRACE(square ? "square pixels" : "4:3");
+    std::string path = *dir + (square ? "/text-square.mp4" : "/text.mp4");
+    std::vector<std::string> arguments = {"--headless", "--clock",        Clock, "--record",
+                                          path,         "--record-scale", "2"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    auto run = RunLoader(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> luma = LumaOfFrame(path, last, width, height);
+    ASSERT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height));
+    ASSERT_EQ(luma.size(), static_cast<size_t>(width) * height);
+    std::vector<uint32_t> rgb, expected(luma.size());
+    host::ToRgb32(text, rgb);
+    host::SharpScaler scaler;
+    scaler.Configure(text.width, text.height,
+                     host::FitViewport(width, height, text.width, text.height, square));
+    scaler.Scale(rgb.data(), expected.data(), width);
+    double total = 0;
+    for (size_t i = 0; i < luma.size(); ++i) {
+      uint32_t p = expected[i];
+      int want = 16 + ((66 * int(p >> 16) + 129 * int(p >> 8 & 0xFF) + 25 * int(p & 0xFF) + 128) >> 8);
+      total += std::abs(luma[i] - want);
+    }
+    EXPECT_LT(total / static_cast<double>(luma.size()), 2.0) << "the text screen over the whole frame";
+  }
+}
+
+// --preset hands the encoder its own preset, which the encoder writes
+// into the stream with its settings: the fastest has no sub-pixel
+// refinement, the default a little, medium more.
+TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
+  struct Case {
+    const char* preset;  // nullptr: the default
+    const char* setting;
+  };
+  const Case cases[] = {{"ultrafast", "subme=0 "}, {nullptr, "subme=2 "}, {"medium", "subme=7 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset != nullptr ? c.preset : "default");
+    std::string path = *dir + "/preset-" + (c.preset != nullptr ? c.preset : "default") + ".mp4";
+    std::vector<std::string> arguments = {"--headless", "--clock",        Clock, "--record",
+                                          path,         "--record-scale", "1"};
+    if (c.preset != nullptr) arguments.insert(arguments.end(), {"--preset", c.preset});
+    auto run = RunLoader(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string bytes = ReadFile(path);
+    EXPECT_NE(bytes.find(c.setting), std::string::npos);
+    const bool fastest = c.preset != nullptr && std::string(c.preset) == "ultrafast";
+    EXPECT_EQ(bytes.find("cabac=0") != std::string::npos, fastest) << "only the fastest codes without CABAC";
+  }
+}
+
+// Runs the loader with its standard error on a terminal of its own
+// (standard output discarded); what it wrote there, and its exit code (or
+// 128 + the signal that ended it). With a signal, it is sent once the
+// terminal has shown `after`.
+testing_support::ProcessResult OnATerminal(const std::vector<std::string>& arguments, int signal = 0,
+                                           const std::string& after = "") {
+  testing_support::ProcessResult result;
+  int terminal = -1, side = -1;
+  if (::openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return result;
+  std::vector<std::string> words = {LOADER_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, 0);
+    ::dup2(nothing, 1);
+    ::dup2(side, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(side);
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO once the loader has closed its side
+    result.err.append(buffer, static_cast<size_t>(got));
+    if (signal != 0 && result.err.find(after) != std::string::npos) {
+      ::kill(child, signal);
+      signal = 0;
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                    : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                          : -1;
+  return result;
+}
+
+// A headless recording says how far it has come on standard error while
+// that is a terminal, in one line rewritten in place and cleared at the
+// end; to a file or a pipe it says nothing, nor on a terminal without a
+// recording.
+TEST_F(Recording, AHeadlessRecordingShowsItsProgressOnATerminalOnly) {
+  const uint32_t images = trace->rbegin()->first;
+  for (const char* name : {"progress.gif", "progress-%d.png"}) {
+    SCOPED_TRACE(name);
+    std::string path = *dir + "/" + name;
+    auto shown = OnATerminal({"--headless", "--clock", Clock, "--record-scale", "1", "--record", path});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const std::string line = "loader: recording '" + path + "': image ";
+    EXPECT_EQ(shown.err.rfind("\r" + line + "1 of " + std::to_string(images), 0), 0u)
+        << shown.err.substr(0, 200);
+    for (uint32_t image : {2u, 500u, images}) {
+      std::string at = "\r" + line + std::to_string(image) + " of " + std::to_string(images) + "\r";
+      EXPECT_NE(shown.err.find(at), std::string::npos) << "image " << image << ", each in turn over the last";
+    }
+    const std::string full = line + std::to_string(images) + " of " + std::to_string(images);
+    const std::string cleared = "\r" + std::string(full.size(), ' ') + "\r";
+    ASSERT_GE(shown.err.size(), cleared.size());
+    EXPECT_EQ(shown.err.substr(shown.err.size() - cleared.size()), cleared) << "the line cleared, last";
+    EXPECT_EQ(shown.err.find('\n'), std::string::npos) << "one line, never a new one";
+
+    auto piped = RunLoader({"--headless", "--clock", Clock, "--record-scale", "1", "--record", path});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "") << "nothing where standard error is no terminal";
+  }
+  // A signal that ends the run blanks the line too, as it removes the
+  // partial file.
+  const std::string path = *dir + "/ended.gif";
+  auto ended = OnATerminal({"--headless", "--clock", Clock, "--record-aspect", "4:3", "--record", path},
+                           SIGINT, "image 20 of");
+  EXPECT_EQ(ended.exitCode, 128 + SIGINT);
+  // The last line shown, then as many spaces between carriage returns.
+  size_t start = ended.err.rfind("\rloader: recording ");
+  ASSERT_NE(start, std::string::npos) << ended.err;
+  size_t end = ended.err.find('\r', start + 1);
+  ASSERT_NE(end, std::string::npos) << "the last line is blanked: " << ended.err.substr(start);
+  const std::string last = ended.err.substr(start + 1, end - start - 1);
+  EXPECT_EQ(ended.err.substr(end), "\r" + std::string(last.size(), ' ') + "\r")
+      << "ends blanked after " << last;
+  EXPECT_FALSE(FileExists(path));
+  auto plain = OnATerminal({"--headless", "--clock", Clock, "--trace", *dir + "/progress.trace"});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.err, "") << "no recording, no progress";
 }
 
 }  // namespace

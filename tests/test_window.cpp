@@ -2,6 +2,7 @@
 // held image and at the end, and what closing it does.
 #include <set>
 
+#include "host/picture/capture_frame.h"
 #include "host/window/x11_errors.h"
 #include "tests/window/window_support.h"
 
@@ -106,7 +107,8 @@ TEST_F(WindowPlayer, TheClosingTextScreenStaysUntilAKeyOrTheLingerTime) {
   EXPECT_NE(result.out.find("Enjoy your stay in DOS"), std::string::npos) << "the text rows are echoed";
 }
 
-// F12 saves into the folder --screenshot-dir names, and says where on
+// F12 saves into the folder --screenshot-dir names, in the frame a GIF has
+// (640 x 400 for the graphics and the text alike), and says where on
 // standard error and for a few seconds in the title bar.
 TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   host::Picture picture;
@@ -130,9 +132,11 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
     })) << display.Title(window);
     auto saved = Screenshots(loader, 1);
     ASSERT_EQ(saved.size(), 1u) << loader.Err();
-    EXPECT_EQ(saved[0].width, 320u);
-    EXPECT_EQ(saved[0].height, 200u);
-    EXPECT_EQ(saved[0].pixels, picture.pixels) << "the held image, as --shot has it";
+    EXPECT_EQ(saved[0].width, 640u) << "the frame a GIF has";
+    EXPECT_EQ(saved[0].height, 400u);
+    std::vector<uint8_t> doubled;
+    host::BlockScaled(picture.pixels.data(), {2, 2}, doubled);
+    EXPECT_EQ(saved[0].pixels, doubled) << "the held image, as --shot has it, each pixel 2 x 2";
     EXPECT_EQ(saved[0].palette, picture.palette);
     EXPECT_EQ(std::make_pair(saved[0].aspectX, saved[0].aspectY), std::make_pair(6u, 5u))
         << "pixels 5 wide to 6 tall";
@@ -169,9 +173,11 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   vpc::Machine machine(testing_support::TestConfig());
   machine.Keyboard().Push(0x1C0D);
   ASSERT_EQ(vpc::RunProgram(machine), 0);
-  host::Picture on, off;
-  host::TextPicture(machine, {true, true}, on);
-  host::TextPicture(machine, {false, true}, off);
+  host::Picture on, off, text;
+  host::TextPicture(machine, {true, true}, text);
+  host::TextInFrame(text, 640, 400, on);
+  host::TextPicture(machine, {false, true}, text);
+  host::TextInFrame(text, 640, 400, off);
   const std::string said = "screenshot saved as " + home + "/Shots/loader-";
   constexpr size_t AtOnce = 5;
   for (size_t i = 0; i < AtOnce; ++i) display.PressKey(window, XK_F12);
@@ -201,10 +207,9 @@ TEST_F(WindowPlayer, F12SavesTheImageOnTheScreenWithItsPixelAspect) {
   ASSERT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), presses) << loader.Err();
   EXPECT_EQ(testing_support::Entries(home + "/Shots").size(), presses) << "none replaced another";
   for (const host::IndexedImage& shot : shots) {
-    EXPECT_EQ(shot.width, 720u);
+    EXPECT_EQ(shot.width, 640u) << "the frame of the graphics' screenshots";
     EXPECT_EQ(shot.height, 400u);
-    EXPECT_EQ(std::make_pair(shot.aspectX, shot.aspectY), std::make_pair(27u, 20u))
-        << "720 x 400 shown at 4:3";
+    EXPECT_EQ(std::make_pair(shot.aspectX, shot.aspectY), std::make_pair(6u, 5u)) << "640 x 400 shown at 4:3";
     EXPECT_TRUE(shot.pixels == on.pixels || shot.pixels == off.pixels)
         << "the closing text, cursor on or off";
   }

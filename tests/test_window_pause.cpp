@@ -3,6 +3,7 @@
 // (Xvfb).
 #include <chrono>
 
+#include "host/picture/capture_frame.h"
 #include "host/window/pause_overlay.h"
 #include "tests/window/window_support.h"
 
@@ -78,7 +79,9 @@ TEST_F(WindowPlayer, PausedStepsAndSeeksShowTheImagesOfAStraightRun) {
   ASSERT_EQ(shots.size(), 1u) << loader.Err();
   host::Picture picture;
   HeadlessShot(71, picture);
-  EXPECT_EQ(shots[0].pixels, picture.pixels) << "the image without the overlay";
+  std::vector<uint8_t> doubled;  // F12 saves in the frame a GIF has, 640 x 400
+  host::BlockScaled(picture.pixels.data(), {2, 2}, doubled);
+  EXPECT_EQ(shots[0].pixels, doubled) << "the image without the overlay";
   // The window takes its keys in the order sent: the space bar while still
   // paused, then the Pause that plays on.
   display.PressKey(window, XK_space);

@@ -1,5 +1,7 @@
 // loader: plays the show on a virtual PC, in a window, in the terminal or
 // headless, with what the options ask to record.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "host/files/termination.h"
 #include "host/picture/screenshot.h"
 #include "host/record/record_name.h"
+#include "host/record/recording_progress.h"
 #include "host/session/session.h"
 #include "host/session/standard_output.h"
 
@@ -56,11 +59,15 @@ int SayWhatWasKept(const host::Session& session, int exitCode) {
   return exitCode;
 }
 
-int PlayHeadless(host::Session& session) {
+int PlayHeadless(host::Session& session, const host::Options& options) {
   host::StandardOutputEcho echo;
   session.AddObserver(echo);
+  std::unique_ptr<host::RecordingProgress> progress =
+      host::ProgressOnTerminal(session, options.recordPath, STDERR_FILENO);
+  if (progress) session.AddObserver(*progress);
   std::string error;
   std::optional<int> exitCode = session.Run(error);
+  if (progress) progress->Clear();
   if (!exitCode) return Fail(error, RunFailed);
   std::fputs(session.ClosingText().c_str(), stdout);
   return *exitCode;
@@ -87,7 +94,7 @@ int PlayIn(host::Session& session, const host::Options& options) {
     if (options.holdImage != 0) return Fail("--hold needs the window or the terminal; " + noWindow, BadUsage);
     std::fprintf(stderr, "loader: %s; running headless\n", noWindow.c_str());
   }
-  return PlayHeadless(session);
+  return PlayHeadless(session, options);
 }
 
 // What the run asks of a part that this loader was built without, said

@@ -8,6 +8,13 @@ namespace {
 
 using kinds::Path;
 
+kinds::Choice Mp4PresetChoice() {
+  kinds::Choice choice;
+  for (const char* name : Mp4Presets) choice.words.push_back(name);
+  choice.take = [](Options& options, size_t index) { options.preset = Mp4Presets[index]; };
+  return choice;
+}
+
 std::vector<OptionRow> Rows() {
   using enum OptionGroup;
   return {
@@ -162,15 +169,31 @@ std::vector<OptionRow> Rows() {
       {.name = "--record-scale",
        .value = "N",
        .group = Recording,
-       .meaning = "the recording N times 320 x 200 (x 240 at 4:3 in an MP4), N from 1 to 8",
-       .byDefault = "4 for MP4, 2 for GIF and PNG sequences",
+       .meaning = "the recording N times 320 x 200 (x 240 at 4:3 in an MP4, 1600 x 1200 with "
+                  "--record-aspect 4:3), F12's as a GIF's, N from 1 to 8",
+       .byDefault = "4 for MP4, 2 for GIF and PNG sequences, 1 at 4:3",
        .kind = WholeNumber(&Options::recordScale, 1, 8)},
+      {.name = "--record-aspect",
+       .value = "ASPECT",
+       .group = Recording,
+       .meaning = "the GIF's, the PNG sequence's and F12's frame: 16:10, 320N x 200N, each pixel N x N; 4:3, "
+                  "1600N x 1200N, each pixel 5N wide and 6N high; the text screen fills the same frame",
+       .byDefault = "16:10, 640 x 400; a PNG's pHYs gives its pixels their 4:3 shape",
+       .kind = ChoiceOf(&Options::recordAspect,
+                        {{"16:10", CaptureAspect::Wide}, {"4:3", CaptureAspect::FourByThree}})},
       {.name = "--crf",
        .value = "N",
        .group = Recording,
        .meaning = "the MP4's quality, from 0 (lossless) to 51",
        .byDefault = "16, visually lossless",
        .kind = WholeNumber(&Options::crf, 0, 51)},
+      {.name = "--preset",
+       .value = "NAME",
+       .group = Recording,
+       .meaning = "the MP4 encoder's preset, by its own names: ultrafast, superfast, veryfast, faster, fast, "
+                  "medium, slow, slower, veryslow; slower ones make smaller files of the same quality",
+       .byDefault = DefaultPreset,
+       .kind = Mp4PresetChoice()},
       {.name = "--clock",
        .value = "HH:MM:SS.hh",
        .group = Machine,

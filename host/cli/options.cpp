@@ -301,6 +301,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments,
   if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath) &&
       !(window && options.windowRecordFormat == RecordFormat::Mp4))
     return fail("--crf needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
+  if (given.count("--preset") != 0 && !NamesAnMp4(options.recordPath) &&
+      !(window && options.windowRecordFormat == RecordFormat::Mp4))
+    return fail("--preset needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
+  if (given.count("--record-aspect") != 0 && (options.recordPath.empty() || NamesAnMp4(options.recordPath)) &&
+      !window)
+    return fail("--record-aspect needs a GIF or PNG sequence recording, or the window's F12 and Ctrl+F12");
+  if (options.recordAspect == CaptureAspect::FourByThree && options.squarePixels)
+    return fail("--record-aspect 4:3 and --square-pixels exclude each other");
   if (options.headless && options.terminal) return fail("--headless and --terminal exclude each other");
   if (given.count("--colours") != 0 && !options.terminal) return fail("--colours needs --terminal");
   // One rule for what a run cannot do: refused, never silently ignored.

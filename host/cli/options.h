@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/picture/capture_frame.h"
 #include "host/picture/viewport.h"
+#include "host/record/mp4_presets.h"
 #include "host/record/record_name.h"
 #include "host/session/key_script.h"
 #include "vpc/time_of_day.h"
@@ -49,7 +51,9 @@ struct Options {
   std::string recordPath;
   int recordScale = 0;  // 0: the format's default
   int crf = 16;
-  std::optional<vpc::ClockTime> clock;  // default: the host's local time
+  std::string preset = DefaultPreset;                // an MP4's encoder's
+  CaptureAspect recordAspect = CaptureAspect::Wide;  // the GIF's, the PNG sequence's, F12's
+  std::optional<vpc::ClockTime> clock;               // default: the host's local time
   std::vector<ScriptedKey> keys;
   uint32_t memoryKb = 544;
   std::string tracePath;

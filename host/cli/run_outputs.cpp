@@ -72,8 +72,8 @@ std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options&
   for (const Shot& shot : options.shots)
     outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path, shotAspect));
   if (!options.recordPath.empty()) {
-    RecordOptions record{options.recordPath, options.recordScale, options.squarePixels, options.crf,
-                         options.recordLook};
+    RecordOptions record{options.recordPath, options.recordScale,  options.squarePixels, options.crf,
+                         options.recordLook, options.recordAspect, options.preset};
     std::unique_ptr<Recorder> recorder = MakeRecorder(record, error);
     if (recorder == nullptr) return std::nullopt;
     outputs.push_back(std::move(recorder));

@@ -1,6 +1,7 @@
 // Screenshots: the picture on the screen as an indexed PNG whose pHYs chunk
-// gives its pixels the shape they have on a 4:3 monitor, saved under a name
-// of its own that no other file has: never over another one.
+// gives its pixels the shape they have on a 4:3 monitor (F12 puts it in
+// the frame of capture_frame.h first), saved under a name of its own that
+// no other file has: never over another one.
 #pragma once
 
 #include <optional>

@@ -39,7 +39,9 @@ bool H264Encoder::Open(int threads, bool globalHeader, std::string& error) {
   codec_->max_b_frames = 0;
   codec_->thread_count = threads;
   if (globalHeader) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+  // x264's own names (the options are checked against them); another
+  // H.264 encoder without presets takes its defaults.
+  av_opt_set(codec_->priv_data, "preset", options_.preset.c_str(), 0);
   av_opt_set_int(codec_->priv_data, "crf", options_.crf, 0);
   int code = avcodec_open2(codec_, encoder, nullptr);
   if (code < 0) return Fail(AvError(code), error);

@@ -20,10 +20,11 @@ namespace host {
 
 namespace {
 
-// Frame threads: each costs about 9 MB at 1280 x 960. Four keep a
-// recording at the default scale under 100 MB and under a twentieth of the
-// show's playing time; more trade memory for a little speed, until the
-// show's own thread that feeds them is the limit.
+// Frame threads: each costs memory for its frames and, with the default
+// preset, its look-ahead (about 165 MB in all at 1280 x 960 with four, 92 MB
+// with the fastest preset). Four keep the wall time well under the show's
+// playing time; more trade memory for a little speed, until the show's own
+// thread that feeds them is the limit.
 int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
 class Mp4Recorder : public Recorder {
@@ -70,7 +71,15 @@ class Mp4Recorder : public Recorder {
 
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
     int stillFrames = StillImages(machine);
-    if (stillFrames > 0) ClosingPicture(machine, picture_);
+    if (stillFrames > 0) {
+      // The text screen in its 8-dot cells, as every capture takes it
+      // (capture_frame.h): the same whole frame as the graphics.
+      ClosingPicture(machine, picture_);
+      if (!machine.InGraphicsMode()) {
+        Picture text = std::move(picture_);
+        EightDotText(text, picture_);
+      }
+    }
     for (int i = 0; i < stillFrames; ++i) {
       if (!encoder_.Encode(picture_, frames_++, write_, error)) return false;
     }

@@ -1,7 +1,8 @@
 // A PNG sequence: every image and then the closing still for three
-// seconds' worth of images, all at one size, 320N x 200N (indexed_frames.h;
-// N = 1 writes the images as --shot does), each with the pixels' shape in
-// its pHYs. The frames are written into a temporary folder beside them and
+// seconds' worth of images, all at one size, the frame of the blocks
+// (indexed_frames.h: 640 x 400 by default, 1600 x 1200 at 4:3; 320 x 200,
+// --record-scale 1, writes the images as --shot does), each with the
+// pixels' shape in its pHYs. The frames are written into a temporary folder beside them and
 // moved into place once the run has ended, so that a run cut short leaves
 // none of them.
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ class PngSequenceRecorder : public Recorder {
       : Recorder(options.path),
         pattern_(options.path),
         name_(std::move(name)),
-        scale_(options.scale > 0 ? options.scale : IndexedRecordingScale),
+        block_(RecordedBlock(options)),
         aspect_(RecordedAspect(Width(), Height(), options.squarePixels)) {}
 
   bool Open(std::string& error) override {
@@ -35,7 +36,7 @@ class PngSequenceRecorder : public Recorder {
   }
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {
-    ScaledScreen(machine.Screen(), scale_, scaled_);
+    BlockScaled(machine.Screen(), block_, scaled_);
     palette_.resize(768);
     for (size_t i = 0; i < 768; ++i) palette_[i] = ScaleChannel(machine.DacEntries()[i]);
     std::string error;
@@ -48,7 +49,7 @@ class PngSequenceRecorder : public Recorder {
   bool Finish(const vpc::Machine& machine, int /*exitCode*/, std::string& error) override {
     int stillFrames = StillImages(machine);
     Picture still;
-    if (stillFrames > 0) ClosingStill(machine, Width(), Height(), still);
+    if (stillFrames > 0) ClosingStill(machine, block_, still);
     for (int i = 0; i < stillFrames; ++i) {
       uint32_t frame = frames_ + 1;
       if (!WriteIndexedPng(Written(frame), still.width, still.height, still.pixels.data(), still.palette,
@@ -71,8 +72,8 @@ class PngSequenceRecorder : public Recorder {
   }
 
  private:
-  int Width() const { return vpc::GraphicsWidth * scale_; }
-  int Height() const { return vpc::GraphicsHeight * scale_; }
+  int Width() const { return FrameOf(block_).width; }
+  int Height() const { return FrameOf(block_).height; }
 
   // A longer sequence recorded here before would leave its last frames
   // beside this one's: the frames that follow this run's last, as far as
@@ -99,7 +100,7 @@ class PngSequenceRecorder : public Recorder {
 
   std::string pattern_;
   SequenceName name_;
-  int scale_;
+  Shape block_;
   PngOptions aspect_;
   TemporaryFolder folder_;
   uint32_t frames_ = 0;

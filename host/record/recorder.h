@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "host/picture/capture_frame.h"
 #include "host/picture/display_picture.h"
+#include "host/record/mp4_presets.h"
 #include "host/session/run_output.h"
 #include "vpc/machine.h"
 
@@ -17,7 +19,9 @@ struct RecordOptions {
   int scale = 0;  // 0: the format's own default
   bool squarePixels = false;
   int crf = 16;
-  bool crtLook = false;  // an MP4's frames with the CRT look; other formats stay exact
+  bool crtLook = false;                        // an MP4's frames with the CRT look; other formats stay exact
+  CaptureAspect aspect = CaptureAspect::Wide;  // a GIF's and a PNG sequence's frame
+  std::string preset = DefaultPreset;          // an MP4's
 };
 
 constexpr double SecondsPerImage = vpc::Machine::NanosecondsPerImage / 1e9;

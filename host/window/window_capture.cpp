@@ -4,6 +4,7 @@
 
 #include "host/files/printable.h"
 #include "host/files/temporaries.h"
+#include "host/picture/capture_frame.h"
 #include "host/picture/screenshot.h"
 #include "host/picture/view_image.h"
 
@@ -39,7 +40,11 @@ void WindowCapture::SaveScreenshot(const Picture& picture) {
     path =
         SaveViewShot(rgb, size.width, size.height, folder, ScreenshotStem(), ".png", "a screenshot", error);
   } else {
-    path = host::SaveScreenshot(picture, folder, ScreenshotStem(), error);
+    // In the frame a GIF of it would have: one size for both screens.
+    Picture framed;
+    PictureInFrame(picture, PixelBlock(options_.recordScale, options_.recordAspect, view.squarePixels),
+                   framed);
+    path = host::SaveScreenshot(framed, folder, ScreenshotStem(), error);
   }
   Say(path ? "screenshot saved as " + *path : error);
 }
@@ -79,8 +84,13 @@ void WindowCapture::ToggleRecording(bool playing) {
   std::string path =
       sequence ? claimed->substr(0, claimed->size() - (sizeof FirstFrame - 1)) + ending : *claimed;
   View view = window_.ShownView();
-  RecordOptions record{path, options_.recordScale, view.squarePixels, options_.crf,
-                       options_.recordLook && view.look == Look::Crt};
+  RecordOptions record{path,
+                       options_.recordScale,
+                       view.squarePixels,
+                       options_.crf,
+                       options_.recordLook && view.look == Look::Crt,
+                       options_.recordAspect,
+                       options_.preset};
   if (!recording_.Start(record, *claimed, error)) return Say(error);
   Say("recording to " + path + "; Ctrl+F12 stops it");
   // Said for as long as it runs, after the passing notice has gone.

@@ -53,16 +53,36 @@ inline std::vector<uint8_t> SixBit(const std::vector<uint8_t>& palette) {
 }
 
 // One frame of a GIF as a player shows it: the whole canvas after the
-// frame is drawn, the colours it was drawn in, the image its comment
-// names (0 when none) and its delay in hundredths.
+// frame is drawn, in colours (0xRRGGBB, the transparent pixels keeping what
+// was there), and as the indices its pixels had when drawn (a transparent
+// pixel keeping the index under it) with the colours of this frame's
+// table; the image its comment names (0 when none), its delay in
+// hundredths, its rectangle and whether it has a transparent index.
 struct GifFrame {
   int index = 0;
   bool last = false;
   uint32_t image = 0;
   int delay = 0;
+  std::vector<uint32_t> colours;
   std::vector<uint8_t> canvas;
   std::vector<uint8_t> palette;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool transparent = false;
 };
+
+// Whether the indices of the canvas, in the frame's colours, are the
+// colours the player shows: the frame is one image, as a screen of
+// indices and a palette would show it.
+inline bool IndicesShowTheColours(const GifFrame& frame) {
+  for (size_t i = 0; i < frame.canvas.size(); ++i) {
+    size_t at = frame.canvas[i] * size_t{3};
+    if (at + 2 >= frame.palette.size()) return false;
+    uint32_t colour =
+        uint32_t{frame.palette[at]} << 16 | uint32_t{frame.palette[at + 1]} << 8 | frame.palette[at + 2];
+    if (colour != frame.colours[i]) return false;
+  }
+  return true;
+}
 
 // Decodes the GIF, handing each frame in turn to seen; false when it
 // cannot be read. width and height: its screen's.
@@ -79,6 +99,7 @@ inline bool ReadGif(const std::string& path, int& width, int& height,
   height = gif->SHeight;
   GifFrame frame;
   frame.canvas.assign(static_cast<size_t>(width) * height, 0);
+  frame.colours.assign(frame.canvas.size(), 0);
   for (int f = 0; f < gif->ImageCount; ++f) {
     const SavedImage& saved = gif->SavedImages[f];
     GraphicsControlBlock control{};
@@ -95,15 +116,31 @@ inline bool ReadGif(const std::string& path, int& width, int& height,
       }
     }
     const GifImageDesc& d = saved.ImageDesc;
+    const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+    if (map == nullptr) {
+      DGifCloseFile(gif, &error);
+      return false;
+    }
+    frame.left = d.Left, frame.top = d.Top, frame.width = d.Width, frame.height = d.Height;
+    frame.transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
     for (int y = 0; y < d.Height; ++y) {
       for (int x = 0; x < d.Width; ++x) {
-        frame.canvas[static_cast<size_t>(d.Top + y) * width + d.Left + x] = saved.RasterBits[y * d.Width + x];
+        int pixel = saved.RasterBits[y * d.Width + x];
+        if (pixel == control.TransparentColor) continue;
+        size_t at = static_cast<size_t>(d.Top + y) * width + d.Left + x;
+        frame.canvas[at] = static_cast<uint8_t>(pixel);
+        const GifColorType& c = map->Colors[pixel < map->ColorCount ? pixel : 0];
+        frame.colours[at] = uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
       }
     }
-    frame.palette.clear();
-    for (int i = 0; i < d.ColorMap->ColorCount; ++i) {
-      frame.palette.insert(frame.palette.end(), {d.ColorMap->Colors[i].Red, d.ColorMap->Colors[i].Green,
-                                                 d.ColorMap->Colors[i].Blue});
+    // The colours past a short table's end are black: the canvas's
+    // indices all fall inside the table whenever its colours are the ones
+    // shown (IndicesShowTheColours).
+    frame.palette.assign(768, 0);
+    for (int i = 0; i < map->ColorCount; ++i) {
+      frame.palette[i * 3] = map->Colors[i].Red;
+      frame.palette[i * 3 + 1] = map->Colors[i].Green;
+      frame.palette[i * 3 + 2] = map->Colors[i].Blue;
     }
     seen(frame);
   }
@@ -111,17 +148,19 @@ inline bool ReadGif(const std::string& path, int& width, int& height,
   return true;
 }
 
-// A picture drawn scale times as wide and as tall by nearest neighbour,
-// back at its own size; nothing when any block of scale x scale pixels is
-// not of one colour.
+// A picture drawn with each pixel a block of across x down pixels, back at
+// its own size; nothing when any block is not of one colour, or the size
+// is no whole number of blocks.
 inline std::optional<std::vector<uint8_t>> Downscaled(const std::vector<uint8_t>& pixels, int width,
-                                                      int height, int scale) {
-  std::vector<uint8_t> out(static_cast<size_t>(width / scale) * (height / scale));
+                                                      int height, int across, int down) {
+  if (width % across != 0 || height % down != 0 || pixels.size() != static_cast<size_t>(width) * height)
+    return std::nullopt;
+  std::vector<uint8_t> out(static_cast<size_t>(width / across) * (height / down));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       uint8_t pixel = pixels[static_cast<size_t>(y) * width + x];
-      uint8_t& kept = out[static_cast<size_t>(y / scale) * (width / scale) + x / scale];
-      if (y % scale == 0 && x % scale == 0) {
+      uint8_t& kept = out[static_cast<size_t>(y / down) * (width / across) + x / across];
+      if (y % down == 0 && x % across == 0) {
         kept = pixel;
       } else if (pixel != kept) {
         return std::nullopt;
@@ -129,6 +168,12 @@ inline std::optional<std::vector<uint8_t>> Downscaled(const std::vector<uint8_t>
     }
   }
   return out;
+}
+
+// The same with square blocks, scale times as wide and as tall.
+inline std::optional<std::vector<uint8_t>> Downscaled(const std::vector<uint8_t>& pixels, int width,
+                                                      int height, int scale) {
+  return Downscaled(pixels, width, height, scale, scale);
 }
 
 // The closing text screen of a keyless run at 12:34:56.78 as the window
