@@ -48,8 +48,9 @@ std::string RecordRun(const std::string& path) {
   if (!parsed.error.empty()) return parsed.error;
   const host::Options& options = parsed.options;
   // As the command makes the recorder of --record (host/cli/run_outputs.cpp).
-  const host::RecordOptions record{path, options.recordScale, options.squarePixels, options.crf,
-                                   options.recordLook};
+  const host::RecordOptions record{path,          options.recordScale, options.squarePixels,
+                                   options.crf,   options.recordLook,  options.recordAspect,
+                                   options.preset};
   host::Session session(host::MachineSetup(options), options.keys);
   session.MakeOutputsWith([&record](std::string&) {
     std::optional<host::Session::Outputs> outputs(std::in_place);
