@@ -89,6 +89,22 @@ TEST(RecordingFaults, AFullDiskEndsTheRunWithOneLineAndLeavesNothing) {
   }
 }
 
+// However large the frames, a full disk is named as the reason, also when
+// it fills in the middle of a frame's encoding rather than at its end.
+TEST(RecordingFaults, AFullDiskIsTheReasonGivenWhereverAFrameFails) {
+  for (const char* scale : {"1", "4", "8"}) {
+    std::string dir = TempDir();
+    auto result = RunOnASmallDisk(
+        dir, "64k",
+        {"--headless", "--clock", Clock, "--record-scale", scale, "--record", dir + "/f%05d.png"});
+    if (!result) GTEST_SKIP() << "no file system of the test's own here";
+    EXPECT_EQ(result->exitCode, 1) << scale;
+    EXPECT_NE(result->err.find("No space left on device"), std::string::npos) << scale << ": " << result->err;
+    EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
+    EXPECT_EQ(result->out, "") << scale << ": nothing is left";
+  }
+}
+
 TEST(RecordingFaults, AnInterruptedRecordingLeavesNothingBehind) {
   // No core files from the signals whose default action dumps one.
   rlimit noCore{0, 0};

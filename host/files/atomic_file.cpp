@@ -25,18 +25,40 @@ bool AtomicFile::Failed(int reason, std::string& error) const {
   return false;
 }
 
+bool AtomicFile::Failed(const std::string& reason, std::string& error) const {
+  error = "cannot write " + Printable(path_) + ": " + reason;
+  return false;
+}
+
 bool AtomicFile::Reserve(std::string& error) {
+  // The name itself, not what a link makes of it: a link is replaced like
+  // a file, and only a device or FIFO named as itself is written into.
   struct stat target {};
-  bool exists = ::stat(path_.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) {
-    temporary_ = path_;
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  bool exists = ::lstat(path_.c_str(), &target) == 0;
+  if (exists && S_ISLNK(target.st_mode)) {
+    struct stat linked {};
+    if (::stat(path_.c_str(), &linked) == 0 && !S_ISREG(linked.st_mode)) {
+      return Failed(S_ISDIR(linked.st_mode)
+                        ? "a link to a folder"
+                        : "a link to a device or FIFO (name the device itself to write to it)",
+                    error);
+    }
+  }
+  if (exists && S_ISDIR(target.st_mode)) return Failed(EISDIR, error);
+  if (exists && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+    if (!OpenDevice(error)) return false;
+  } else if (exists && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
+    return Failed("not a regular file, a character device or a FIFO", error);
   } else {
     descriptor_ = CreateTemporaryFile(path_, temporary_);
-    // The file it replaces keeps its permissions.
-    if (descriptor_ >= 0 && exists) ::fchmod(descriptor_, target.st_mode & 0777);
+    if (descriptor_ < 0) return Failed(errno, error);
+    // The file it replaces keeps its owner and group where the process may
+    // give them (root any, a user a group of their own), then its mode.
+    if (exists && S_ISREG(target.st_mode)) {
+      if (::fchown(descriptor_, target.st_uid, target.st_gid) != 0) ::fchown(descriptor_, -1, target.st_gid);
+      ::fchmod(descriptor_, target.st_mode & 0777);
+    }
   }
-  if (descriptor_ < 0) return Failed(errno, error);
   libraryPath_ = temporary_;
   std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
   struct stat viaProc {};
@@ -45,6 +67,24 @@ bool AtomicFile::Reserve(std::string& error) {
       viaProc.st_ino == opened.st_ino && viaProc.st_dev == opened.st_dev) {
     libraryPath_ = own;
   }
+  return true;
+}
+
+bool AtomicFile::OpenDevice(std::string& error) {
+  // Without a reader a FIFO would hold the run before it starts: opened
+  // without waiting, it is refused then. The descriptor must be the device
+  // or FIFO that was named, not a link put in its place since.
+  temporary_ = path_;
+  descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor_ < 0) {
+    return errno == ENXIO ? Failed("a FIFO that no one reads", error) : Failed(errno, error);
+  }
+  struct stat opened {};
+  if (::fstat(descriptor_, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
+    return Failed("not a regular file, a character device or a FIFO", error);
+  }
+  int flags = ::fcntl(descriptor_, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(errno, error);
   return true;
 }
 

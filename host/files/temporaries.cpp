@@ -1,6 +1,7 @@
 #include "host/files/temporaries.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -45,6 +46,21 @@ class SignalsHeld {
   sigset_t saved_;
 };
 
+// What ".part" and the random letters add to a temporary's name.
+constexpr size_t TemporarySuffix = 5 + 10;
+
+// The base of a temporary beside target: the target's own name, cut short
+// where the suffix would make its last component longer than a name may
+// be, so that any name that can be written has a temporary (a name too
+// long itself is left for the system to refuse).
+std::string TemporaryBase(const std::string& target) {
+  size_t slash = target.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t length = target.size() - start;
+  if (length + TemporarySuffix <= NAME_MAX || length > NAME_MAX) return target;
+  return target.substr(0, start + NAME_MAX - TemporarySuffix);
+}
+
 std::string RandomLetters() {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[10];
@@ -86,7 +102,7 @@ Slot* Find(const std::string& name) {
 template <typename Create>
 bool CreateRemembered(const std::string& base, bool folder, std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = base + ".part" + RandomLetters();
+    std::string candidate = TemporaryBase(base) + ".part" + RandomLetters();
     SignalsHeld held;
     Slot* slot = Claim(candidate, folder);
     if (slot == nullptr) {

@@ -11,7 +11,9 @@ namespace host {
 
 // Creates base + ".part" and random letters as a new file, open for writing
 // (mode 0666 less the umask); its descriptor, with the name in name, or -1
-// with errno set.
+// with errno set. A base whose last component would grow longer than a
+// name may be is cut short first, so that the temporary of any name that
+// fits fits too.
 int CreateTemporaryFile(const std::string& base, std::string& name);
 
 // Creates base + ".part" and random letters as a new folder (mode 0777 less
