@@ -1,5 +1,5 @@
 // The files' room: values escaped for a one-line message, temporaries that
-// fit any name that fits.
+// fit any name that fits, and files moved into place as one.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 
 #include "host/files/printable.h"
 #include "host/files/temporaries.h"
+#include "host/files/temporary_folder.h"
 #include "tests/run_process.h"
 
 namespace {
@@ -72,6 +73,57 @@ TEST(Temporaries, AnyNameThatFitsHasATemporary) {
   }
   EXPECT_EQ(testing_support::Entries(dir), std::vector<std::string>{});
   std::filesystem::remove_all(dir);
+}
+
+// Files moved out together: all take their names and the old files (and
+// the further ones replaced) go; or a move fails, and every old file is
+// back under its name as it was, the new ones in the folder.
+TEST(TemporaryFolders, FilesMoveOutTogetherOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> old;  // files there before, by name
+    std::vector<std::string> replaced;
+    const char* folderAt;  // a target that is a folder, or none
+    bool moved;
+  };
+  const Case cases[] = {
+      {"into an empty folder", {}, {}, nullptr, true},
+      {"over older files and a longer set's tail", {"1", "2", "3", "4", "5"}, {"4", "5"}, nullptr, true},
+      {"a target is a folder", {"1", "3", "4"}, {"4"}, "2", false},
+      {"the last target is a folder", {"1", "2"}, {}, "3", false},
+  };
+  for (const Case& c : cases) {
+    std::string dir = TempDir();
+    for (const std::string& name : c.old) std::ofstream(dir + "/" + name) << "old " << name;
+    if (c.folderAt != nullptr) std::filesystem::create_directory(dir + "/" + c.folderAt);
+    host::TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.Create(dir + "/set", "set", error)) << error;
+    std::vector<host::TemporaryFolder::Move> moves;
+    for (const char* name : {"1", "2", "3"}) {
+      std::ofstream(folder.Path() + "/new" + name) << "new " << name;
+      moves.push_back({std::string("new") + name, dir + "/" + name});
+    }
+    std::vector<std::string> replaced;
+    for (const std::string& name : c.replaced) replaced.push_back(dir + "/" + name);
+    EXPECT_EQ(folder.MoveOutTogether(moves, replaced, error), c.moved) << c.name;
+    folder.Remove();
+    std::vector<std::string> names = testing_support::Entries(dir);
+    std::sort(names.begin(), names.end());
+    if (c.moved) {
+      EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3"})) << c.name;
+      for (const char* name : {"1", "2", "3"})
+        EXPECT_EQ(ReadFile(dir + "/" + name), std::string("new ") + name);
+    } else {
+      EXPECT_NE(error.find(std::string(c.folderAt) + ": Is a directory"), std::string::npos) << error;
+      std::vector<std::string> expected = c.old;
+      expected.push_back(c.folderAt);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names, expected) << c.name << ": the old files and nothing else";
+      for (const std::string& name : c.old) EXPECT_EQ(ReadFile(dir + "/" + name), "old " + name) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,21 +31,13 @@ struct Slot {
 constexpr int Slots = 64;
 Slot slots[Slots];
 
+// How many SignalsWait live: a handler in another thread waits for them.
+std::atomic<int> waiting{0};
+
 // Signals wait while a slot changes, so that a handler never sees a
 // temporary that exists but is not remembered, or one remembered that
 // someone else may have created.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-
- private:
-  sigset_t saved_;
-};
+using SignalsHeld = SignalsWait;
 
 // What ".part" and the random letters add to a temporary's name.
 constexpr size_t TemporarySuffix = 5 + 10;
@@ -148,6 +141,18 @@ void RemoveFolder(const char* path) {
 
 }  // namespace
 
+SignalsWait::SignalsWait() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  ++waiting;
+}
+
+SignalsWait::~SignalsWait() {
+  --waiting;
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
 int CreateTemporaryFile(const std::string& base, std::string& name) {
   int descriptor = -1;
   bool created = CreateRemembered(base, false, name, [&](const char* path) {
@@ -193,6 +198,13 @@ void ForgetClaim(const std::string& path) {
 }
 
 void RemovePartialFiles() {
+  // Files being moved into place together in another thread are left to
+  // finish (all of them move or none does); a bound keeps a thread that
+  // never finishes from holding the end back.
+  for (int tries = 0; waiting.load() > 0 && tries < 10000; ++tries) {
+    timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
   // The files first: a file being written may lie in a temporary folder.
   for (bool folders : {false, true}) {
     for (Slot& slot : slots) {

@@ -5,9 +5,26 @@
 // lock or allocating.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace host {
+
+// While one lives, signals that end the process wait: this thread holds
+// them, and a handler that runs in another thread removes nothing until
+// the last one is gone. Files moved into place together under one are all
+// moved, or all moved back, before a signal ends the process.
+class SignalsWait {
+ public:
+  SignalsWait();
+  ~SignalsWait();
+  SignalsWait(const SignalsWait&) = delete;
+  SignalsWait& operator=(const SignalsWait&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // Creates base + ".part" and random letters as a new file, open for writing
 // (mode 0666 less the umask); its descriptor, with the name in name, or -1
