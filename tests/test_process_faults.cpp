@@ -233,7 +233,8 @@ TEST(SharedFolders, LinksToDevicesAndFifosWithNoOneAtTheOtherEndAreRefused) {
 }
 
 // A device named as itself is written into, and so is a FIFO that someone
-// reads: the whole trace reaches the reader.
+// reads (the whole trace reaches the reader) and the process's own
+// standard output named /dev/stdout.
 TEST(SharedFolders, ADeviceOrAFifoWithAReaderIsWritten) {
   auto toNull = testing_support::RunLoader({"--headless", "--clock", Clock, "--trace", "/dev/null"});
   EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
@@ -261,6 +262,14 @@ TEST(SharedFolders, ADeviceOrAFifoWithAReaderIsWritten) {
   EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
   EXPECT_EQ(read.rfind("seed ", 0), 0u) << read.substr(0, 100);
   EXPECT_NE(read.find("keys none\n"), std::string::npos);
+  // The process's own standard output by its name, a link the system
+  // makes: written into, here a pipe.
+  RunningLoader piped;
+  piped.wrapper = {"/bin/sh", "-c", "\"$@\" | cat >\"$PIPED\"", "sh"};
+  StartLoader(piped, {"--headless", "--clock", Clock, "--trace", "/dev/stdout"}, {"PIPED=" + dir + "/piped"});
+  auto toStdout = piped.Wait(60000);
+  EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  EXPECT_NE(ReadFile(dir + "/piped").find("keys none\n"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

@@ -7,7 +7,9 @@
 // written directly; a FIFO that no one reads, another kind of file and a
 // link to anything but a regular file are refused (a link to a regular
 // file is replaced, as a file is), so that a link planted under an
-// output's name never sends the output to a device.
+// output's name never sends the output to a device. The process's own
+// descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N),
+// links that the system makes, are written into whatever they are.
 #pragma once
 
 #include <cstdio>
@@ -41,7 +43,7 @@ class AtomicFile {
  private:
   bool Failed(int reason, std::string& error) const;
   bool Failed(const std::string& reason, std::string& error) const;
-  bool OpenDevice(std::string& error);
+  bool OpenDevice(bool ownDescriptor, std::string& error);
 
   std::string path_;
   std::string temporary_;  // path_ itself when it is written directly
