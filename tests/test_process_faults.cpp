@@ -211,7 +211,6 @@ TEST(SharedFolders, LinksToDevicesAndFifosWithNoOneAtTheOtherEndAreRefused) {
       {"--save-replay", fifo, "a FIFO that no one reads"},
       {"--replay", fifo, "a FIFO, not a regular file"},
       {"--replay", fifoLink, "a FIFO, not a regular file"},
-      {"--replay", "/dev/null", "not a regular file"},
       {"--replay", dir, "Is a directory"},
   };
   for (const Case& c : cases) {

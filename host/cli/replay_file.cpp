@@ -132,9 +132,9 @@ std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
     error = "cannot read the replay '" + Printable(path) + "': " + std::strerror(reason);
     return std::nullopt;
   };
-  // A regular file only: a FIFO would wait for a writer without a word.
+  // No FIFO: it would wait for a writer without a word.
   std::string why;
-  std::FILE* file = OpenRegularFile(path, why);
+  std::FILE* file = OpenFileToRead(path, why);
   if (file == nullptr) {
     error = "cannot read the replay '" + Printable(path) + "': " + why;
     return std::nullopt;

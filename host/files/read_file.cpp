@@ -9,7 +9,7 @@
 
 namespace host {
 
-std::FILE* OpenRegularFile(const std::string& path, std::string& reason) {
+std::FILE* OpenFileToRead(const std::string& path, std::string& reason) {
   // Without waiting: opening a FIFO would wait for a writer.
   int descriptor = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
@@ -17,7 +17,7 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& reason) {
     return nullptr;
   }
   struct stat opened {};
-  if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+  if (::fstat(descriptor, &opened) != 0 || !(S_ISREG(opened.st_mode) || S_ISCHR(opened.st_mode))) {
     reason = S_ISDIR(opened.st_mode)    ? std::strerror(EISDIR)
              : S_ISFIFO(opened.st_mode) ? "a FIFO, not a regular file"
                                         : "not a regular file";
