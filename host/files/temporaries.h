@@ -49,7 +49,8 @@ void RemoveTemporary(const std::string& name);
 // signal before then leaves no empty file under it. False when no slot is
 // free (the claim then stays, as before).
 bool RememberClaim(const std::string& path);
-// The claim holds what was written under it now: no longer removed.
+// The claim holds what was written under it now: no longer removed (nor
+// is a temporary forgotten so, which is then left where it is).
 void ForgetClaim(const std::string& path);
 
 // Removes every temporary file and folder still there, for an end that

@@ -33,8 +33,15 @@ bool TemporaryFolder::MoveOutTogether(const std::vector<Move>& moves,
       --moved;
       std::rename(moves[moved].target.c_str(), (path_ + "/" + moves[moved].name).c_str());
     }
-    for (const auto& [name, now] : putAside) std::rename(now.c_str(), name.c_str());
-    if (!aside.empty()) RemoveTemporary(aside);
+    bool restored = true;
+    for (const auto& [name, now] : putAside) restored &= std::rename(now.c_str(), name.c_str()) == 0;
+    // An old file that could not go back stays in the folder put aside,
+    // which is then no longer removed, rather than be lost with it.
+    if (!aside.empty() && restored) {
+      RemoveTemporary(aside);
+    } else if (!aside.empty()) {
+      ForgetClaim(aside);
+    }
     return false;
   };
   std::vector<std::string> olds;

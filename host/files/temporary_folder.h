@@ -27,7 +27,8 @@ class TemporaryFolder {
   // set left), are first put aside in a temporary folder beside the first
   // target, and go once every file has moved. When a move fails, what
   // moved goes back and what was put aside returns, so that the old files
-  // are there whole, and the reason names the target that failed. Signals
+  // are there whole (one that cannot return is left in the folder put
+  // aside, never removed), and the reason names the target that failed. Signals
   // wait meanwhile (SignalsWait): one that comes during the moves ends the
   // process after them, with the new files in place.
   bool MoveOutTogether(const std::vector<Move>& moves, const std::vector<std::string>& replaced,
