@@ -289,6 +289,11 @@ TEST_F(CommandCopy, AModuleIsCheckedFromItsFileBeforeItIsOpened) {
 // started by, and never looks in the current folder: a module planted
 // there does not run, and the command's own module records.
 TEST(Modules, WithoutProcAModuleInTheCurrentFolderIsNeverRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime reads its options and checks for leaks through
+  // /proc, and fails at the end without it.
+  GTEST_SKIP() << "a sanitizers' build cannot run without /proc";
+#endif
   std::string dir = TempDir();
   std::filesystem::copy_file(PLANTED_MODULE, dir + "/loader-mp4.so");
   std::filesystem::copy_file(PLANTED_MODULE, dir + "/loader-window.so");
