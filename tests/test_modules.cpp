@@ -3,6 +3,8 @@
 // is missing or broken is one line and a non-zero exit, and an installed
 // command finds its modules in its library folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -200,6 +202,116 @@ TEST_F(CommandCopy, AnInstalledCommandFindsItsModulesInItsLibraryFolder) {
   EXPECT_EQ(run.exitCode, 203) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(FileExists(dir_ + "/show.mp4"));
+}
+
+// Where the command looks for a module, only the user or root can have put
+// one: a module whose file or folder belongs to another user or may be
+// written by others is refused in one line, none of its code run, however
+// well it fits (the planted module has this build's interface).
+TEST_F(CommandCopy, AModuleThatSomeoneElseCouldHavePlantedIsNeverRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a folder to another user";
+  struct Case {
+    const char* name;
+    std::string folder;  // where the planted module goes
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t fileOwner;
+    mode_t fileMode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a library folder of another user's", dir_ + "/lib", 65534, 0755, 0, 0644, "belongs to another user"},
+      {"a module folder that others write to", dir_ + "/lib/loader", 0, 0777, 0, 0644, "written by others"},
+      {"a module of another user's", dir_ + "/lib/loader", 0, 0755, 65534, 0644, "belongs to another user"},
+      {"a module that others write to", dir_ + "/lib/loader", 0, 0755, 0, 0666, "written by others"},
+      {"beside the command, another user's", dir_ + "/bin", 0, 0755, 65534, 0644, "belongs to another user"},
+      {"beside the command, the folder open to all", dir_ + "/bin", 0, 0777, 0, 0644, "written by others"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(dir_ + "/lib/loader");
+    std::string module = c.folder + "/loader-mp4.so";
+    if (c.folder == dir_ + "/lib") module = dir_ + "/lib/loader/loader-mp4.so";
+    std::filesystem::copy_file(PLANTED_MODULE, module, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(::chown(c.folder.c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(c.folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(module.c_str(), c.fileOwner, 0), 0);
+    ASSERT_EQ(::chmod(module.c_str(), c.fileMode), 0);
+    std::string mark = dir_ + "/ran";
+    ProcessResult run = Run({"--headless", "--clock", Clock, "--record", dir_ + "/show.mp4"},
+                            {"LOADER_TEST_PLANTED_MARK=" + mark});
+    EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(FileExists(mark)) << c.name << ": the planted module's code ran";
+    EXPECT_FALSE(FileExists(dir_ + "/show.mp4"));
+    ::chmod((dir_ + "/bin").c_str(), 0755);
+    ::chown((dir_ + "/bin").c_str(), 0, 0);
+    std::filesystem::remove(module);
+    std::filesystem::remove_all(dir_ + "/lib");
+  }
+}
+
+// A module of another build, or a file cut short, is found out from the
+// file before any of it runs or is mapped: one line, never a crash (a
+// mapped file cut short faults as its pages are touched).
+TEST_F(CommandCopy, AModuleIsCheckedFromItsFileBeforeItIsOpened) {
+  std::ifstream in(ModuleBuilt("mp4"), std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 4096u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "too short"},
+      {"the first bytes", whole.substr(0, 16), "too short"},
+      {"the headers only", whole.substr(0, 4096), "cut short"},
+      {"half", whole.substr(0, whole.size() / 2), "cut short"},
+      {"all but its last byte", whole.substr(0, whole.size() - 1), "cut short"},
+      {"another build's", ReadFile(PLANTED_OTHER_BUILD), "built for another loader"},
+  };
+  std::string mark = dir_ + "/ran";
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/bin/loader-mp4.so", std::ios::binary) << c.bytes;
+    ProcessResult run = Run({"--headless", "--clock", Clock, "--record", dir_ + "/show.mp4"},
+                            {"LOADER_TEST_PLANTED_MARK=" + mark});
+    EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("loader-mp4.so"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(FileExists(mark)) << c.name << ": its code ran";
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
+// Without /proc the command still knows its own place from the name it was
+// started by, and never looks in the current folder: a module planted
+// there does not run, and the command's own module records.
+TEST(Modules, WithoutProcAModuleInTheCurrentFolderIsNeverRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime reads its options and checks for leaks through
+  // /proc, and fails at the end without it.
+  GTEST_SKIP() << "a sanitizers' build cannot run without /proc";
+#endif
+  std::string dir = TempDir();
+  std::filesystem::copy_file(PLANTED_MODULE, dir + "/loader-mp4.so");
+  std::filesystem::copy_file(PLANTED_MODULE, dir + "/loader-window.so");
+  std::string mark = dir + "/ran";
+  RunningLoader loader;
+  loader.workingDir = dir;
+  loader.wrapper = {
+      "/usr/bin/unshare", "-m", "/bin/sh", "-c", "umount -l /proc || exit 99; exec \"$@\"", "sh"};
+  StartLoader(loader, {"--headless", "--clock", Clock, "--keys", "0:esc", "--record", dir + "/show.mp4"},
+              {"LOADER_TEST_PLANTED_MARK=" + mark});
+  ProcessResult run = loader.Wait(60000);
+  if (run.exitCode == 99 || (run.exitCode != 0 && run.err.find("unshare") != std::string::npos)) {
+    GTEST_SKIP() << "no mount namespace of the test's own here";
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(FileExists(mark)) << "the module in the current folder ran";
+  EXPECT_TRUE(FileExists(dir + "/show.mp4")) << run.err;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // output, with signals ignored or sent, in a folder that others write to.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
 
 #include "tests/run_process.h"
 
@@ -156,6 +160,158 @@ TEST(SharedFolders, AReplacedFileKeepsItsMode) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, c.after) << c.name;
     EXPECT_NE(ReadFile(path), "old") << c.name;
+  }
+}
+
+// A replaced file keeps its owner and group as well as its mode, where the
+// process may give them: root gives any.
+TEST(SharedFolders, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  std::string dir = TempDir();
+  const std::pair<uid_t, gid_t> owners[] = {{65534, 65534}, {1, 2}, {0, 65534}};
+  for (auto [uid, gid] : owners) {
+    for (const char* option : {"--trace", "--save-replay"}) {
+      std::string path = dir + "/replaced";
+      { std::ofstream(path) << "old"; }
+      ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+      auto result = testing_support::RunLoader({"--headless", "--clock", Clock, option, path});
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, uid) << option;
+      EXPECT_EQ(info.st_gid, gid) << option;
+      EXPECT_EQ(info.st_mode & 0777, 0604u) << option;
+      EXPECT_NE(ReadFile(path), "old") << option;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A link planted under an output's name never sends the output to a device
+// or a FIFO, and a FIFO with no one at its other end holds nothing back: each
+// is one line and a refusal before the show, never a wait.
+TEST(SharedFolders, LinksToDevicesAndFifosWithNoOneAtTheOtherEndAreRefused) {
+  std::string dir = TempDir();
+  std::string fifo = dir + "/fifo", nullLink = dir + "/null-link", fifoLink = dir + "/fifo-link";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", nullLink.c_str()), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), fifoLink.c_str()), 0);
+  struct Case {
+    const char* option;
+    std::string path;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--trace", nullLink, "a link to a device or FIFO"},
+      {"--save-replay", nullLink, "a link to a device or FIFO"},
+      {"--trace", fifoLink, "a link to a device or FIFO"},
+      {"--save-replay", fifoLink, "a link to a device or FIFO"},
+      {"--trace", fifo, "a FIFO that no one reads"},
+      {"--save-replay", fifo, "a FIFO that no one reads"},
+      {"--replay", fifo, "a FIFO, not a regular file"},
+      {"--replay", fifoLink, "a FIFO, not a regular file"},
+      {"--replay", dir, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--headless", c.option, c.path};
+    if (std::string(c.option) != "--replay") arguments.insert(arguments.end(), {"--clock", Clock});
+    RunningLoader loader;
+    StartLoader(loader, arguments);
+    auto result = loader.Wait(60000);
+    EXPECT_EQ(result.exitCode, 2) << c.option << " " << c.path << ": " << result.err;
+    EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+    EXPECT_NE(result.err.find(c.path), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << c.option << " " << c.path << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.option << " " << c.path << ": no show";
+  }
+  char linked[PATH_MAX] = {};
+  EXPECT_GT(::readlink(nullLink.c_str(), linked, sizeof linked - 1), 0) << "the link stays a link";
+  EXPECT_STREQ(linked, "/dev/null");
+  std::filesystem::remove_all(dir);
+}
+
+// A device named as itself is written into, and so is a FIFO that someone
+// reads (the whole trace reaches the reader) and the process's own
+// standard output named /dev/stdout.
+TEST(SharedFolders, ADeviceOrAFifoWithAReaderIsWritten) {
+  auto toNull = testing_support::RunLoader({"--headless", "--clock", Clock, "--trace", "/dev/null"});
+  EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+  std::string dir = TempDir(), fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string read;
+  std::thread reading([&] {
+    // Until the trace's last line, within a bound that only catches a hang.
+    char chunk[4096];
+    for (int quiet = 0; read.find("keys none\n") == std::string::npos && quiet < 6000;) {
+      ssize_t got = ::read(reader, chunk, sizeof chunk);
+      if (got > 0) {
+        read.append(chunk, static_cast<size_t>(got));
+      } else {
+        ++quiet;
+        ::usleep(10000);
+      }
+    }
+  });
+  auto toFifo = testing_support::RunLoader({"--headless", "--clock", Clock, "--trace", fifo});
+  reading.join();
+  ::close(reader);
+  EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
+  EXPECT_EQ(read.rfind("seed ", 0), 0u) << read.substr(0, 100);
+  EXPECT_NE(read.find("keys none\n"), std::string::npos);
+  // The process's own standard output by its name, a link the system
+  // makes: written into, here a pipe.
+  RunningLoader piped;
+  piped.wrapper = {"/bin/sh", "-c", "\"$@\" | cat >\"$PIPED\"", "sh"};
+  StartLoader(piped, {"--headless", "--clock", Clock, "--trace", "/dev/stdout"}, {"PIPED=" + dir + "/piped"});
+  auto toStdout = piped.Wait(60000);
+  EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  EXPECT_NE(ReadFile(dir + "/piped").find("keys none\n"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// A name as long as a name may be is written, though its temporary's name
+// is longer; one longer still is refused in one line.
+TEST(SharedFolders, NamesUpToTheLongestAreWritten) {
+  std::string dir = TempDir();
+  for (size_t length : {NAME_MAX - 15, NAME_MAX - 14, 250, NAME_MAX, NAME_MAX + 1}) {
+    std::string trace = dir + "/" + std::string(length, 't'), replay = dir + "/" + std::string(length, 'r');
+    auto result = testing_support::RunLoader(
+        {"--headless", "--clock", Clock, "--trace", trace, "--save-replay", replay});
+    if (length > NAME_MAX) {
+      EXPECT_EQ(result.exitCode, 2) << length;
+      EXPECT_NE(result.err.find("File name too long"), std::string::npos) << result.err;
+      EXPECT_EQ(LineCount(result.err), 1u) << result.err;
+      EXPECT_EQ(Entries(dir), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << length << ": " << result.err;
+    EXPECT_NE(ReadFile(trace).find("keys none"), std::string::npos) << length;
+    EXPECT_EQ(ReadFile(replay).rfind("loader replay", 0), 0u) << length;
+    EXPECT_EQ(Entries(dir).size(), 2u) << length << ": nothing but the two files";
+    std::filesystem::remove(trace);
+    std::filesystem::remove(replay);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A display's name is a value like any other: escaped in the line that
+// names it, so that no control or turning character reaches the terminal.
+TEST(Environment, ADisplaysNameIsEscapedInTheLineThatNamesIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b[2J:93", "\\x1b[2J:93"},
+      {":93\xe2\x80\xae", ":93\\xe2\\x80\\xae"},
+  };
+  for (const auto& [display, shown] : cases) {
+    auto run = testing_support::RunLoader({"--clock", Clock},
+                                          {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("\xe2\x80\xae"), std::string::npos) << run.err;
   }
 }
 

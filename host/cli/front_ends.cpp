@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/files/printable.h"
 #include "host/modules/module.h"
 #include "host/terminal/terminal_player.h"
 #include "host/window/window_player.h"
@@ -15,11 +16,11 @@ namespace {
 
 constexpr int ModuleMissing = 1;
 
-// The display that SDL would open, if one is set.
+// The display that SDL would open, if one is set, as a message quotes it.
 std::string DisplayName() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return std::string(variable) + "=" + value;
+    if (value != nullptr && *value != '\0') return std::string(variable) + "=" + Printable(value);
   }
   return "";
 }

@@ -6,6 +6,7 @@
 
 #include "host/cli/options.h"
 #include "host/files/printable.h"
+#include "host/files/read_file.h"
 
 namespace host {
 
@@ -147,8 +148,13 @@ std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
     error = "cannot read the replay '" + Printable(path) + "': " + std::strerror(reason);
     return std::nullopt;
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return cannot(errno);
+  // No FIFO: it would wait for a writer without a word.
+  std::string why;
+  std::FILE* file = OpenFileToRead(path, why);
+  if (file == nullptr) {
+    error = "cannot read the replay '" + Printable(path) + "': " + why;
+    return std::nullopt;
+  }
   std::string text;
   char chunk[65536];
   size_t size = 0;

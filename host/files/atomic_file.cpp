@@ -12,6 +12,27 @@
 
 namespace host {
 
+namespace {
+
+// The names of the process's own standard descriptors and open files,
+// links that the system makes and no one can plant: written into
+// whatever they lead to, as a shell's redirection would be.
+bool NamesOwnDescriptor(const std::string& path) {
+  for (const char* own : {"/dev/stdout", "/dev/stderr"}) {
+    if (path == own) return true;
+  }
+  for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    std::string prefix = folder;
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+        path.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() {
@@ -25,18 +46,42 @@ bool AtomicFile::Failed(int reason, std::string& error) const {
   return false;
 }
 
+bool AtomicFile::Failed(const std::string& reason, std::string& error) const {
+  error = "cannot write " + Printable(path_) + ": " + reason;
+  return false;
+}
+
 bool AtomicFile::Reserve(std::string& error) {
+  // The name itself, not what a link makes of it: a link is replaced like
+  // a file, and only a device or FIFO named as itself is written into.
   struct stat target {};
-  bool exists = ::stat(path_.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) {
-    temporary_ = path_;
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  bool exists = ::lstat(path_.c_str(), &target) == 0;
+  if (exists && NamesOwnDescriptor(path_)) {
+    if (!OpenDevice(true, error)) return false;
+  } else if (exists && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+    if (!OpenDevice(false, error)) return false;
+  } else if (exists && S_ISDIR(target.st_mode)) {
+    return Failed(EISDIR, error);
+  } else if (exists && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
+    return Failed("not a regular file, a character device or a FIFO", error);
   } else {
+    struct stat linked {};
+    if (exists && S_ISLNK(target.st_mode) && ::stat(path_.c_str(), &linked) == 0 &&
+        !S_ISREG(linked.st_mode)) {
+      return Failed(S_ISDIR(linked.st_mode)
+                        ? "a link to a folder"
+                        : "a link to a device or FIFO (name the device itself to write to it)",
+                    error);
+    }
     descriptor_ = CreateTemporaryFile(path_, temporary_);
-    // The file it replaces keeps its permissions.
-    if (descriptor_ >= 0 && exists) ::fchmod(descriptor_, target.st_mode & 0777);
+    if (descriptor_ < 0) return Failed(errno, error);
+    // The file it replaces keeps its owner and group where the process may
+    // give them (root any, a user a group of their own), then its mode.
+    if (exists && S_ISREG(target.st_mode)) {
+      if (::fchown(descriptor_, target.st_uid, target.st_gid) != 0) ::fchown(descriptor_, -1, target.st_gid);
+      ::fchmod(descriptor_, target.st_mode & 0777);
+    }
   }
-  if (descriptor_ < 0) return Failed(errno, error);
   libraryPath_ = temporary_;
   std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
   struct stat viaProc {};
@@ -45,6 +90,27 @@ bool AtomicFile::Reserve(std::string& error) {
       viaProc.st_ino == opened.st_ino && viaProc.st_dev == opened.st_dev) {
     libraryPath_ = own;
   }
+  return true;
+}
+
+bool AtomicFile::OpenDevice(bool ownDescriptor, std::string& error) {
+  // Without a reader a FIFO would hold the run before it starts: opened
+  // without waiting, it is refused then. The descriptor must be the device
+  // or FIFO that was named, not a link put in its place since; one of the
+  // process's own descriptors may be anything but a folder.
+  temporary_ = path_;
+  descriptor_ =
+      ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (ownDescriptor ? 0 : O_NOFOLLOW));
+  if (descriptor_ < 0) {
+    return errno == ENXIO ? Failed("a FIFO that no one reads", error) : Failed(errno, error);
+  }
+  struct stat opened {};
+  if (::fstat(descriptor_, &opened) != 0 ||
+      !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode) || (ownDescriptor && S_ISREG(opened.st_mode)))) {
+    return Failed("not a regular file, a character device or a FIFO", error);
+  }
+  int flags = ::fcntl(descriptor_, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(errno, error);
   return true;
 }
 

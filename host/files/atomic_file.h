@@ -1,9 +1,15 @@
 // An output file that appears under its name only when it is complete: it
 // is written under a temporary name beside the target (see temporaries.h)
 // and renamed at the end, so a failed run leaves nothing half-written
-// behind, and a file that it replaces keeps its mode. A target that exists
-// and is no regular file (a device such as /dev/null or /dev/full) is
-// written directly.
+// behind, and a file that it replaces keeps its mode, and its owner and
+// group where the process may set them. A target named as itself that is a
+// character device (/dev/null, /dev/full) or a FIFO with a reader is
+// written directly; a FIFO that no one reads, another kind of file and a
+// link to anything but a regular file are refused (a link to a regular
+// file is replaced, as a file is), so that a link planted under an
+// output's name never sends the output to a device. The process's own
+// descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N),
+// links that the system makes, are written into whatever they are.
 #pragma once
 
 #include <cstdio>
@@ -36,6 +42,8 @@ class AtomicFile {
 
  private:
   bool Failed(int reason, std::string& error) const;
+  bool Failed(const std::string& reason, std::string& error) const;
+  bool OpenDevice(bool ownDescriptor, std::string& error);
 
   std::string path_;
   std::string temporary_;  // path_ itself when it is written directly

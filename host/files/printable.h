@@ -8,13 +8,29 @@ namespace host {
 
 namespace printable_detail {
 
+// Whether the three bytes at text[at] are a character that turns or breaks
+// the line it is on rather than showing: the bidirectional controls (the
+// marks U+200E and U+200F, the embeddings and overrides U+202A to U+202E,
+// the isolates U+2066 to U+2069) and the line and paragraph separators
+// U+2028 and U+2029. U+061C, the Arabic letter mark, is two bytes.
+inline bool TurnsTheLine(const std::string& text, size_t at) {
+  auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  if (byte(at) == 0xD8 && byte(at + 1) == 0x9C) return true;
+  if (byte(at) != 0xE2) return false;
+  unsigned second = byte(at + 1), third = byte(at + 2);
+  if (second == 0x80) return third == 0x8E || third == 0x8F || (third >= 0xA8 && third <= 0xAE);
+  return second == 0x81 && third >= 0xA6 && third <= 0xA9;
+}
+
 // The length of the well-formed UTF-8 sequence of a printable character at
-// text[at], or 0: a stray or overlong byte, a surrogate, or one of the C1
-// controls (U+0080 to U+009F) that some terminals obey.
+// text[at], or 0: a stray or overlong byte, a surrogate, one of the C1
+// controls (U+0080 to U+009F) that some terminals obey, or a character that
+// turns the line (TurnsTheLine).
 inline size_t PrintableSequence(const std::string& text, size_t at) {
   auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
   auto follows = [&](size_t i, unsigned low, unsigned high) { return byte(i) >= low && byte(i) <= high; };
   unsigned lead = byte(at);
+  if (TurnsTheLine(text, at)) return 0;
   if (lead == 0xC2) return follows(at + 1, 0xA0, 0xBF) ? 2 : 0;
   if (lead >= 0xC3 && lead <= 0xDF) return follows(at + 1, 0x80, 0xBF) ? 2 : 0;
   if (lead >= 0xE0 && lead <= 0xEF) {
@@ -31,9 +47,11 @@ inline size_t PrintableSequence(const std::string& text, size_t at) {
 }  // namespace printable_detail
 
 // The text as it is where it is printable; a control character or a byte
-// outside well-formed UTF-8 as an escape (\n, \t, \r, \x1b), so that a
-// message quoting a user's value stays one line and sends the terminal
-// nothing but text.
+// outside well-formed UTF-8 as an escape (\n, \t, \r, \x1b), and a
+// character that turns the line (U+202E, the right-to-left override) as
+// the escapes of its bytes (\xe2\x80\xae), so that a message quoting a
+// user's value stays one line, reads in its own order and sends the
+// terminal nothing but text.
 inline std::string Printable(const std::string& text) {
   std::string out;
   out.reserve(text.size());

@@ -1,10 +1,12 @@
 #include "host/files/temporaries.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,21 +31,28 @@ struct Slot {
 constexpr int Slots = 64;
 Slot slots[Slots];
 
+// How many SignalsWait live: a handler in another thread waits for them.
+std::atomic<int> waiting{0};
+
 // Signals wait while a slot changes, so that a handler never sees a
 // temporary that exists but is not remembered, or one remembered that
 // someone else may have created.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+using SignalsHeld = SignalsWait;
 
- private:
-  sigset_t saved_;
-};
+// What ".part" and the random letters add to a temporary's name.
+constexpr size_t TemporarySuffix = 5 + 10;
+
+// The base of a temporary beside target: the target's own name, cut short
+// where the suffix would make its last component longer than a name may
+// be, so that any name that can be written has a temporary (a name too
+// long itself is left for the system to refuse).
+std::string TemporaryBase(const std::string& target) {
+  size_t slash = target.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t length = target.size() - start;
+  if (length + TemporarySuffix <= NAME_MAX || length > NAME_MAX) return target;
+  return target.substr(0, start + NAME_MAX - TemporarySuffix);
+}
 
 std::string RandomLetters() {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -86,7 +95,7 @@ Slot* Find(const std::string& name) {
 template <typename Create>
 bool CreateRemembered(const std::string& base, bool folder, std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = base + ".part" + RandomLetters();
+    std::string candidate = TemporaryBase(base) + ".part" + RandomLetters();
     SignalsHeld held;
     Slot* slot = Claim(candidate, folder);
     if (slot == nullptr) {
@@ -131,6 +140,18 @@ void RemoveFolder(const char* path) {
 }
 
 }  // namespace
+
+SignalsWait::SignalsWait() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  ++waiting;
+}
+
+SignalsWait::~SignalsWait() {
+  --waiting;
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 int CreateTemporaryFile(const std::string& base, std::string& name) {
   int descriptor = -1;
@@ -177,6 +198,13 @@ void ForgetClaim(const std::string& path) {
 }
 
 void RemovePartialFiles() {
+  // Files being moved into place together in another thread are left to
+  // finish (all of them move or none does); a bound keeps a thread that
+  // never finishes from holding the end back.
+  for (int tries = 0; waiting.load() > 0 && tries < 10000; ++tries) {
+    timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
   // The files first: a file being written may lie in a temporary folder.
   for (bool folders : {false, true}) {
     for (Slot& slot : slots) {

@@ -4,8 +4,11 @@
 // that a headless run, a trace, a shot or a GIF maps none of them. A module
 // is found beside the command (the build tree) or in the library folder of
 // an installed command (bin/loader beside lib/loader/), both from the
-// command's own path. It takes the rooms it builds on (the session, the
-// pictures, the files) from the command, so that their state exists once.
+// command's own path (never the current folder), and is opened only when
+// no one but the user or root can have put it there and its file, read
+// and checked first, is a whole module of this build. It takes the rooms
+// it builds on (the session, the pictures, the files) from the command, so
+// that their state exists once.
 #pragma once
 
 #include <string>

@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 
 #include "host/files/atomic_file.h"
+#include "host/files/printable.h"
 
 namespace host {
 
@@ -15,16 +18,26 @@ constexpr int Height = vpc::GraphicsHeight;
 
 void OnPngError(png_structp png, png_const_charp /*message*/) { std::longjmp(png_jmpbuf(png), 1); }
 
+// A writer's error: the system's reason, taken before anything else can
+// change errno (a write that failed, such as on a full disk), is kept in
+// the int the error pointer points to.
+void OnPngWriteError(png_structp png, png_const_charp /*message*/) {
+  *static_cast<int*>(png_get_error_ptr(png)) = errno;
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // Kept apart from WriteScreenPng so that no object with a destructor lives
 // in the frame that longjmp leaves.
-// An empty palette makes it 8-bit RGB, three bytes a pixel.
+// An empty palette makes it 8-bit RGB, three bytes a pixel. On a failure,
+// reason holds errno as it was when libpng gave up.
 bool Encode(std::FILE* stream, int width, int height, const uint8_t* pixels,
-            const std::vector<uint8_t>& palette8, const PngOptions& options) {
+            const std::vector<uint8_t>& palette8, const PngOptions& options, int& reason) {
   const bool rgb = palette8.empty();
   const size_t rowBytes = static_cast<size_t>(width) * (rgb ? 3 : 1);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  reason = 0;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngWriteError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -59,8 +72,13 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* pix
               const std::vector<uint8_t>& palette, std::string& error, const PngOptions& options) {
   AtomicFile file(path);
   if (!file.Open(error)) return false;
-  if (!Encode(file.Stream(), width, height, pixels, palette, options)) {
-    error = "cannot write " + path + ": PNG encoding failed";
+  int reason = 0;
+  if (!Encode(file.Stream(), width, height, pixels, palette, options, reason)) {
+    // A write that failed says why (a full disk); only libpng's own refusal
+    // has no reason of the system's.
+    bool writeFailed = std::ferror(file.Stream()) != 0 && reason != 0;
+    error = "cannot write " + Printable(path) + ": " +
+            (writeFailed ? std::strerror(reason) : "PNG encoding failed");
     return false;
   }
   return file.Commit(error);

@@ -2,9 +2,11 @@
 // seconds' worth of images, all at one size, the frame of the blocks
 // (indexed_frames.h: 640 x 400 by default, 1600 x 1200 at 4:3; 320 x 200,
 // --record-scale 1, writes the images as --shot does), each with the
-// pixels' shape in its pHYs. The frames are written into a temporary folder beside them and
-// moved into place once the run has ended, so that a run cut short leaves
-// none of them.
+// pixels' shape in its pHYs. The frames are written into a temporary folder
+// beside them and moved into place together once the run has ended, so
+// that a run cut short leaves none of them, and a move that fails or a
+// signal during the moves leaves the older sequence or this one whole,
+// never a mix.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -59,15 +61,14 @@ class PngSequenceRecorder : public Recorder {
       }
       frames_ = frame;
     }
-    for (uint32_t frame = 1; frame <= frames_; ++frame) {
-      if (!folder_.MoveOut(name_.FileName(frame), name_.Path(frame), error)) {
-        // All or nothing: the frames moved so far go too.
-        while (--frame >= 1) std::remove(name_.Path(frame).c_str());
-        return false;
-      }
-    }
+    // The frames take their names as one, together with the older frames
+    // they replace and those of a longer sequence recorded here before,
+    // which would be left beside this one's: all of them, or none.
+    std::vector<TemporaryFolder::Move> moves;
+    for (uint32_t frame = 1; frame <= frames_; ++frame)
+      moves.push_back({name_.FileName(frame), name_.Path(frame)});
+    if (!folder_.MoveOutTogether(moves, OlderFramesAfter(frames_), error)) return false;
     folder_.Remove();
-    RemoveOlderFramesAfter(frames_);
     return true;
   }
 
@@ -75,15 +76,16 @@ class PngSequenceRecorder : public Recorder {
   int Width() const { return FrameOf(block_).width; }
   int Height() const { return FrameOf(block_).height; }
 
-  // A longer sequence recorded here before would leave its last frames
-  // beside this one's: the frames that follow this run's last, as far as
-  // they run on, go, as a file recorded again replaces the old one whole.
-  void RemoveOlderFramesAfter(uint32_t last) const {
+  // The frames of an older, longer sequence that follow this run's last,
+  // as far as they run on.
+  std::vector<std::string> OlderFramesAfter(uint32_t last) const {
+    std::vector<std::string> older;
     struct stat found {};
     for (uint32_t frame = last + 1; ::lstat(name_.Path(frame).c_str(), &found) == 0 && S_ISREG(found.st_mode);
          ++frame) {
-      std::remove(name_.Path(frame).c_str());
+      older.push_back(name_.Path(frame));
     }
+    return older;
   }
 
   // Where a frame is written during the run.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/files/printable.h"
 #include "host/picture/viewport.h"
 #include "host/window/gpu_presenter.h"
 #include "host/window/surface_presenter.h"
@@ -50,9 +51,9 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
   IgnoreEventsSentToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (x11Only) {
-      error = std::string("cannot open the X display ") + std::getenv("DISPLAY");
+      error = "cannot open the X display " + Printable(std::getenv("DISPLAY"));
     } else if (waylandOnly) {
-      error = std::string("cannot open the Wayland display ") + std::getenv("WAYLAND_DISPLAY");
+      error = "cannot open the Wayland display " + Printable(std::getenv("WAYLAND_DISPLAY"));
     } else {
       error = SDL_GetError();
     }
