@@ -244,8 +244,8 @@ TEST_F(CommandCopy, AModuleThatSomeoneElseCouldHavePlantedIsNeverRun) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
     EXPECT_FALSE(FileExists(mark)) << c.name << ": the planted module's code ran";
     EXPECT_FALSE(FileExists(dir_ + "/show.mp4"));
-    ::chmod((dir_ + "/bin").c_str(), 0755);
-    ::chown((dir_ + "/bin").c_str(), 0, 0);
+    ASSERT_EQ(::chmod((dir_ + "/bin").c_str(), 0755), 0);
+    ASSERT_EQ(::chown((dir_ + "/bin").c_str(), 0, 0), 0);
     std::filesystem::remove(module);
     std::filesystem::remove_all(dir_ + "/lib");
   }

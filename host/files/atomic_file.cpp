@@ -78,7 +78,11 @@ bool AtomicFile::Reserve(std::string& error) {
     // The file it replaces keeps its owner and group where the process may
     // give them (root any, a user a group of their own), then its mode.
     if (exists && S_ISREG(target.st_mode)) {
-      if (::fchown(descriptor_, target.st_uid, target.st_gid) != 0) ::fchown(descriptor_, -1, target.st_gid);
+      // A user who may give neither keeps their own: not a failure.
+      if (::fchown(descriptor_, target.st_uid, target.st_gid) != 0 &&
+          ::fchown(descriptor_, static_cast<uid_t>(-1), target.st_gid) != 0) {
+        errno = 0;
+      }
       ::fchmod(descriptor_, target.st_mode & 0777);
     }
   }
