@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before} from 'node:test';
 import {execFileSync, spawn} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {chmodSync, copyFileSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
@@ -26,10 +26,22 @@ export function scratchFolder() {
 }
 
 // Serves a folder; the address ends in a slash. asUser: a command that runs
-// the server as another user (setpriv ...), or none.
+// the server as another user (setpriv ...), or none. That user may not
+// reach the project's folder (a clone in root's home), so the server runs
+// from a copy of its script in a folder of its own.
 export async function serve(folder, asUser = []) {
-  const [command, ...args] = [...asUser, process.execPath, serveScript, folder, '0'];
-  const server = spawn(command, args, {stdio: ['ignore', 'pipe', 'inherit']});
+  let script = serveScript;
+  let cwd;
+  if (asUser.length > 0) {
+    cwd = mkdtempSync(join(tmpdir(), 'loader-server-'));
+    chmodSync(cwd, 0o755);
+    script = join(cwd, 'serve.mjs');
+    copyFileSync(serveScript, script);
+    chmodSync(script, 0o644);
+  }
+  const [command, ...args] = [...asUser, process.execPath, script, folder, '0'];
+  const server = spawn(command, args, {stdio: ['ignore', 'pipe', 'inherit'], cwd});
+  if (cwd !== undefined) server.once('exit', () => rmSync(cwd, {recursive: true, force: true}));
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', data => resolve(data.toString().trim()));
     server.once('exit', code => reject(new Error(`the server stopped with ${code}`)));
