@@ -2,7 +2,7 @@
 
 #include "host/files/file_identity.h"
 #include "host/files/printable.h"
-#include "host/modules/file_writers.h"
+#include "host/record/file_writers.h"
 #include "host/record/indexed_frames.h"
 #include "host/record/record_name.h"
 #include "host/record/recorder.h"

@@ -2,7 +2,7 @@
 // module is linked to bind its own functions to themselves (the command
 // has functions of the same names, which call these), so that the
 // addresses taken here are the module's.
-#include "host/modules/file_writers.h"
+#include "host/record/file_writers.h"
 #include "host/record/record_formats.h"
 #include "host/record/trace.h"
 

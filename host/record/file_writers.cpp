@@ -1,6 +1,6 @@
 // The file writers as the command reaches them: from the module
 // loader-files.so, opened the first time one of them is called.
-#include "host/modules/file_writers.h"
+#include "host/record/file_writers.h"
 
 #include "host/files/printable.h"
 #include "host/modules/module.h"
