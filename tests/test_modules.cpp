@@ -1,6 +1,7 @@
-// The front ends' libraries are loaded only when that front end runs: the
-// dynamic loader's own report of a run lists what it mapped. A module that
-// is missing or broken is one line and a non-zero exit, and an installed
+// The front ends' libraries are loaded only when that front end runs, and
+// the file writers' only when a run writes such a file: the dynamic
+// loader's own report of a run lists what it mapped. A module that is
+// missing or broken is one line and a non-zero exit, and an installed
 // command finds its modules in its library folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,6 +28,10 @@ const char* const Clock = "12:34:56.78";
 const char* const FrontEndLibraries[] = {"libSDL2", "libX11",   "libavcodec", "libavformat",
                                          "libx264", "libchafa", "libglib",    "libtinfo"};
 
+// The libraries of the file writers (loader-files.so): PNG files and zlib
+// under them, GIFs, the trace's CRCs.
+const char* const FileLibraries[] = {"libpng16", "libz.so", "libgif", "libisal"};
+
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // A run with the dynamic loader reporting each library it maps; what it ran
@@ -48,22 +53,41 @@ ReportedRun RunReportingLibraries(const std::vector<std::string>& arguments) {
 
 TEST(Modules, RunsThatNeedNoFrontEndMapNoneOfTheirLibraries) {
   std::string dir = TempDir();
-  const std::vector<std::string> cases[] = {
-      {},
-      {"--trace", dir + "/trace"},
-      {"--shot", "101:" + dir + "/shot.png"},
-      {"--record", dir + "/show.gif"},
-      {"--record", dir + "/frames-%04d.png"},
+  struct Case {
+    std::vector<std::string> extra;
+    std::string written;                 // the file it writes, or none
+    std::vector<std::string> libraries;  // of the file writers, mapped
   };
-  for (const auto& extra : cases) {
+  const Case cases[] = {
+      {{}, "", {}},
+      {{"--trace", dir + "/trace"}, dir + "/trace", {"libisal"}},
+      {{"--shot", "101:" + dir + "/shot.png"}, dir + "/shot.png", {"libpng16", "libz.so"}},
+      {{"--record", dir + "/show.gif"}, dir + "/show.gif", {"libgif"}},
+      {{"--record", dir + "/frames-%04d.png"}, dir + "/frames-0001.png", {"libpng16", "libz.so"}},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--headless", "--clock", Clock};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
     ReportedRun run = RunReportingLibraries(arguments);
-    std::string named = extra.empty() ? "a plain run" : extra[0];
+    std::string named = c.extra.empty() ? "a plain run" : c.extra[0];
     ASSERT_EQ(run.result.exitCode, 0) << named << ": " << run.result.err;
-    ASSERT_NE(run.mapped.find("libpng16"), std::string::npos) << "the report lists what was mapped";
+    ASSERT_NE(run.mapped.find("libstdc++"), std::string::npos) << "the report lists what was mapped";
     for (const char* library : FrontEndLibraries) {
       EXPECT_EQ(run.mapped.find(library), std::string::npos) << named << " mapped " << library;
+    }
+    if (c.written.empty()) {
+      // A plain run writes nothing: it maps none of the file writers'
+      // libraries, nor their module.
+      for (const char* library : FileLibraries) {
+        EXPECT_EQ(run.mapped.find(library), std::string::npos) << named << " mapped " << library;
+      }
+      EXPECT_EQ(run.mapped.find("loader-files.so"), std::string::npos) << named;
+    } else {
+      EXPECT_TRUE(FileExists(c.written)) << named;
+      EXPECT_NE(run.mapped.find("loader-files.so"), std::string::npos) << named;
+      for (const std::string& library : c.libraries) {
+        EXPECT_NE(run.mapped.find(library), std::string::npos) << named << " did not map " << library;
+      }
     }
   }
   std::filesystem::remove_all(dir);
@@ -156,6 +180,32 @@ TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
        {"DISPLAY=:97"},
        1,
        {"DISPLAY=:97", "loader-window.so"}},
+      // The file writers' module: every output that writes through it is
+      // refused before the show.
+      {"no file writers' module, a trace",
+       "",
+       {"--headless", "--trace", dir_ + "/run.trace"},
+       {},
+       2,
+       {"run.trace", "loader-files.so", dir_ + "/bin"}},
+      {"no file writers' module, a shot",
+       "",
+       {"--headless", "--shot", "101:" + dir_ + "/shot.png"},
+       {},
+       2,
+       {"shot.png", "loader-files.so"}},
+      {"no file writers' module, a GIF",
+       "",
+       {"--headless", "--record", dir_ + "/show.gif"},
+       {},
+       2,
+       {"show.gif", "loader-files.so"}},
+      {"a broken file writers' module, a PNG sequence",
+       "loader-files.so",
+       {"--headless", "--record", dir_ + "/frames-%04d.png"},
+       {},
+       2,
+       {"frames-%04d.png", "loader-files.so"}},
       {"an MP4 module of another build",
        "loader-mp4.so",
        {"--headless", "--record", dir_ + "/show.mp4"},
@@ -180,7 +230,9 @@ TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
     EXPECT_EQ(Lines(run.err), 1) << named << ": " << run.err;
     for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << named << ": the show must not have run";
-    EXPECT_FALSE(FileExists(dir_ + "/show.mp4"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename(), "bin") << named << ": left " << entry.path();
+    }
     if (!c.broken.empty()) std::filesystem::remove(dir_ + "/bin/" + c.broken);
   }
 }

@@ -2,11 +2,11 @@
 
 #include "host/files/file_identity.h"
 #include "host/files/printable.h"
+#include "host/record/file_writers.h"
 #include "host/record/indexed_frames.h"
 #include "host/record/record_name.h"
 #include "host/record/recorder.h"
 #include "host/record/shots.h"
-#include "host/record/trace.h"
 
 namespace host {
 
@@ -67,7 +67,11 @@ bool NamesDiffer(const Options& options, std::string& error) {
 std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options& options,
                                                                   std::string& error) {
   std::vector<std::unique_ptr<RunOutput>> outputs;
-  if (!options.tracePath.empty()) outputs.push_back(std::make_unique<TraceWriter>(options.tracePath));
+  if (!options.tracePath.empty()) {
+    std::unique_ptr<RunOutput> trace = MakeTraceWriter(options.tracePath, error);
+    if (trace == nullptr) return std::nullopt;
+    outputs.push_back(std::move(trace));
+  }
   PngOptions shotAspect = RecordedAspect(vpc::GraphicsWidth, vpc::GraphicsHeight, options.squarePixels);
   for (const Shot& shot : options.shots)
     outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path, shotAspect));

@@ -90,28 +90,54 @@ bool Within(uint64_t offset, uint64_t size, uint64_t length) {
   return offset <= length && size <= length - offset;
 }
 
-// What is wrong with the bytes of a module file, read whole, or nothing:
-// a shared object of this machine, every part that the dynamic loader maps
-// inside the file (a file cut short would fault as its pages are touched),
-// and the interface it was built for, from its own section, the same as
-// the command's. Nothing of it runs for this.
-std::string CheckModule(const std::vector<unsigned char>& bytes, std::string& interface) {
+// A module file, read in the parts that are checked: the headers, the
+// section names and the interface, never the whole file (its debugging
+// sections alone are most of it).
+class ModuleFile {
+ public:
+  ModuleFile(int descriptor, uint64_t length) : descriptor_(descriptor), length_(length) {}
+  uint64_t Length() const { return length_; }
+  // size bytes at offset, all within the file; false when they are not.
+  bool Read(uint64_t offset, size_t size, void* out) const {
+    if (!Within(offset, size, length_)) return false;
+    auto* bytes = static_cast<unsigned char*>(out);
+    size_t done = 0;
+    while (done < size) {
+      ssize_t got = ::pread(descriptor_, bytes + done, size - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  int descriptor_;
+  uint64_t length_;
+};
+
+// What is wrong with a module file, or nothing: a shared object of this
+// machine, every part that the dynamic loader maps inside the file (a file
+// cut short would fault as its pages are touched), and the interface it was
+// built for, from its own section, the same as the command's. Nothing of it
+// runs for this.
+std::string CheckModule(const ModuleFile& file, std::string& interface) {
   Header header;
-  if (bytes.size() < sizeof header) return "too short to be a module";
-  std::memcpy(&header, bytes.data(), sizeof header);
+  if (!file.Read(0, sizeof header, &header)) return "too short to be a module";
   if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return "not a shared object";
   if (header.e_ident[EI_CLASS] != Class || header.e_type != ET_DYN ||
       (Machine >= 0 && header.e_machine != Machine)) {
     return "not a shared object of this machine";
   }
-  const uint64_t length = bytes.size();
+  const uint64_t length = file.Length();
   if (header.e_phentsize != sizeof(ProgramHeader) ||
       !Within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ProgramHeader), length)) {
     return "cut short or damaged (its program headers)";
   }
   for (int i = 0; i < header.e_phnum; ++i) {
     ProgramHeader program;
-    std::memcpy(&program, bytes.data() + header.e_phoff + i * sizeof program, sizeof program);
+    if (!file.Read(header.e_phoff + i * sizeof program, sizeof program, &program))
+      return "cut short or damaged (its program headers)";
     if (program.p_type == PT_LOAD && !Within(program.p_offset, program.p_filesz, length)) {
       return "cut short (it ends before its code and data)";
     }
@@ -121,40 +147,31 @@ std::string CheckModule(const std::vector<unsigned char>& bytes, std::string& in
       header.e_shstrndx >= header.e_shnum) {
     return "cut short or damaged (its section headers)";
   }
-  auto section = [&](int i) {
-    SectionHeader found;
-    std::memcpy(&found, bytes.data() + header.e_shoff + i * sizeof found, sizeof found);
-    return found;
-  };
-  SectionHeader names = section(header.e_shstrndx);
-  if (!Within(names.sh_offset, names.sh_size, length)) return "cut short or damaged (its section names)";
+  std::vector<SectionHeader> sections(header.e_shnum);
+  if (!file.Read(header.e_shoff, sections.size() * sizeof(SectionHeader), sections.data()))
+    return "cut short or damaged (its section headers)";
+  const SectionHeader& names = sections[header.e_shstrndx];
+  // The names of a module's sections are a few hundred bytes.
+  std::vector<char> name(names.sh_size > (1 << 20) ? 0 : names.sh_size);
+  if (name.size() != names.sh_size || !file.Read(names.sh_offset, name.size(), name.data()))
+    return "cut short or damaged (its section names)";
   static const char wanted[] = ".loader_interface";
-  for (int i = 0; i < header.e_shnum; ++i) {
-    SectionHeader found = section(i);
+  for (const SectionHeader& found : sections) {
     if (found.sh_name >= names.sh_size || names.sh_size - found.sh_name < sizeof wanted ||
-        std::memcmp(bytes.data() + names.sh_offset + found.sh_name, wanted, sizeof wanted) != 0) {
+        std::memcmp(name.data() + found.sh_name, wanted, sizeof wanted) != 0) {
       continue;
     }
-    if (found.sh_type != SHT_PROGBITS || !Within(found.sh_offset, found.sh_size, length)) break;
-    const char* text = reinterpret_cast<const char*>(bytes.data() + found.sh_offset);
-    interface.assign(text, ::strnlen(text, found.sh_size));
+    // The interface is a short text; a larger section is none.
+    std::vector<char> text(found.sh_size > 4096 ? 0 : found.sh_size);
+    if (found.sh_type != SHT_PROGBITS || text.size() != found.sh_size ||
+        !file.Read(found.sh_offset, text.size(), text.data())) {
+      break;
+    }
+    interface.assign(text.data(), ::strnlen(text.data(), text.size()));
     return "";
   }
   interface = "no interface";
   return "";
-}
-
-// Reads the whole of a module file from descriptor; false with errno set.
-bool ReadAll(int descriptor, size_t size, std::vector<unsigned char>& bytes) {
-  bytes.resize(size);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::pread(descriptor, bytes.data() + done, size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got == 0 ? (bytes.resize(done), true) : false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
 }
 
 // Opens the module at path once it has been checked; its handle, or
@@ -179,10 +196,9 @@ void* OpenModule(const std::string& path, std::string& error) {
   if (std::string why = Distrust(real, info); !why.empty()) return refuse(why);
   // No front end's module is near this size; a larger file is none.
   if (info.st_size > (256 << 20)) return refuse("too large to be a module");
-  std::vector<unsigned char> bytes;
-  if (!ReadAll(descriptor, static_cast<size_t>(info.st_size), bytes)) return refuse(std::strerror(errno));
   std::string interface;
-  if (std::string why = CheckModule(bytes, interface); !why.empty()) return refuse(why);
+  ModuleFile file(descriptor, static_cast<uint64_t>(info.st_size));
+  if (std::string why = CheckModule(file, interface); !why.empty()) return refuse(why);
   if (interface != LOADER_MODULE_INTERFACE) {
     error = Printable(path) + " was built for another loader (" + Printable(interface) + ", this one is " +
             LOADER_MODULE_INTERFACE + ")";

@@ -141,6 +141,8 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   return ok;
 }
 
+bool CanWritePng(const std::string& /*path*/, std::string& /*error*/) { return true; }
+
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const vpc::DacTable& dac,
                     std::string& error, const PngOptions& options) {
   std::vector<uint8_t> palette(dac.size());

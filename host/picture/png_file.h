@@ -18,6 +18,12 @@ struct PngOptions {
   uint32_t aspectY = 0;
 };
 
+// Whether PNG files can be written at all: true, or false with a reason
+// that names path when the loader command's PNG writer, which is in a
+// module, cannot be opened; an output that writes PNG files asks before
+// the show starts.
+bool CanWritePng(const std::string& path, std::string& error);
+
 // Writes an 8-bit indexed image with its palette (8-bit red, green, blue
 // per entry); false with a reason on any failure, in which case nothing is
 // left under path.

@@ -34,7 +34,8 @@ class PngSequenceRecorder : public Recorder {
         aspect_(RecordedAspect(Width(), Height(), options.squarePixels)) {}
 
   bool Open(std::string& error) override {
-    return CanCreate(name_.Path(1), error) && folder_.Create(name_.Stem(), pattern_, error);
+    return CanCreate(name_.Path(1), error) && CanWritePng(pattern_, error) &&
+           folder_.Create(name_.Stem(), pattern_, error);
   }
 
   void OnImage(vpc::Machine& machine, uint32_t image) override {

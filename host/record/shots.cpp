@@ -6,7 +6,7 @@
 
 namespace host {
 
-bool ShotWriter::Open(std::string& error) { return CanCreate(path_, error); }
+bool ShotWriter::Open(std::string& error) { return CanCreate(path_, error) && CanWritePng(path_, error); }
 
 void ShotWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   if (image != image_) return;

@@ -28,7 +28,7 @@ lacking() {  # lacking DEB FILE...: the files that the package does not hold
 }
 app=org.tavisk.loader
 expected=(./usr/games/loader ./usr/games/loader-dos ./usr/lib/loader/loader-window.so
-  ./usr/lib/loader/loader-terminal.so ./usr/share/loader/LOADER.COM ./usr/share/man/man6/loader.6.gz
+  ./usr/lib/loader/loader-terminal.so ./usr/lib/loader/loader-files.so ./usr/share/loader/LOADER.COM ./usr/share/man/man6/loader.6.gz
   ./usr/share/man/man6/loader-dos.6.gz "./usr/share/applications/$app.desktop"
   "./usr/share/metainfo/$app.metainfo.xml" "./usr/share/mime/packages/$app.xml"
   ./usr/share/bash-completion/completions/loader ./usr/share/doc/loader/copyright
@@ -45,7 +45,8 @@ check "loader holds no MP4 module" bash -c '! grep -q "loader-mp4.so" <<<"$1"' -
 field() { dpkg-deb --field "$1" "$2"; }
 depends=$(field "$deb" Depends)
 check "loader's dependencies come from its libraries, FFmpeg's not among them: $depends" \
-  bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libchafa* && $1 != *libav* ]]' - "$depends"
+  bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libgif* && $1 == *libisal* && $1 == *libchafa* &&
+             $1 != *libav* ]]' - "$depends"
 mp4_depends=$(field "$mp4_deb" Depends)
 version=$(field "$deb" Version)
 check "loader-mp4 depends on FFmpeg's libraries and on this very loader: $mp4_depends" \
@@ -83,12 +84,23 @@ dpkg-deb -x "$mp4_deb" "$root/with-mp4"
 dpkg-deb -x "$deb" "$root/with-mp4"
 # Hardened as Debian builds: bound at start (BIND_NOW), read-only
 # relocations, fortified functions.
-for binary in usr/games/loader usr/lib/loader/loader-window.so usr/lib/loader/loader-terminal.so; do
+for binary in usr/games/loader usr/lib/loader/loader-window.so usr/lib/loader/loader-terminal.so \
+  usr/lib/loader/loader-files.so; do
   check "$binary is linked with -z relro -z now" \
     bash -c 'readelf -d "$1" | grep -q -E "\(FLAGS\).*BIND_NOW" && readelf -l "$1" | grep -q GNU_RELRO' - "$root/$binary"
 done
 check "the command calls fortified functions" bash -c 'readelf --dyn-syms -W "$1" | grep -q "__[a-z]*_chk@"' - \
   "$root/usr/games/loader"
+# A plain run maps only the C++ runtime and the C library: the file
+# writers' libraries come with their module, when a run writes a file.
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd' '; }
+check "the command itself needs none of libpng, zlib, giflib, ISA-L: $(needed "$root/usr/games/loader")" \
+  bash -c '! grep -q -E "libpng|libz\.|libgif|libisal" <<<"$1"' - "$(needed "$root/usr/games/loader")"
+check "loader-files.so needs libpng, giflib and ISA-L" \
+  bash -c '[[ $1 == *libpng16* && $1 == *libgif* && $1 == *libisal* ]]' - \
+  "$(needed "$root/usr/lib/loader/loader-files.so")"
+check "the unpacked command writes a shot" \
+  "$root/usr/games/loader" --headless --clock 12:34:56.78 --keys 0:esc --shot "1:$root/shot.png"
 check "the unpacked command plays the golden keyless run" bash -c \
   '"$1/usr/games/loader" --headless --clock 12:34:56.78 --trace "$1/keyless.trace" >/dev/null &&
    cmp "$1/keyless.trace" "$2/tests/golden/keyless.trace"' - "$root" "$source"

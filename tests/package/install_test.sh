@@ -25,7 +25,8 @@ source "$(dirname "$0")/checks.sh"
 
 cmake --install "$build" --prefix "$stage" >"$stage.log" 2>&1 || { cat "$stage.log"; exit 1; }
 app=org.tavisk.loader
-files=(games/loader lib/loader/loader-window.so lib/loader/loader-terminal.so lib/loader/loader-mp4.so
+files=(games/loader lib/loader/loader-window.so lib/loader/loader-terminal.so lib/loader/loader-files.so
+  lib/loader/loader-mp4.so
   share/man/man6/loader.6.gz share/bash-completion/completions/loader
   "share/applications/$app.desktop" "share/metainfo/$app.metainfo.xml" "share/mime/packages/$app.xml"
   share/doc/loader/copyright share/doc/loader/changelog.Debian.gz share/doc/loader/README.md)
@@ -46,6 +47,10 @@ check "the installed loader --version says $version" \
 # An MP4 recording opens the MP4 module: from ../lib/loader, as installed.
 check "the installed command finds its modules" \
   "$loader" --headless --clock 12:34:56.78 --keys 0:esc --record "$stage/show.mp4" --crf 51 --record-scale 1
+# A GIF and a trace open the file writers' module, from ../lib/loader too.
+check "the installed command records a GIF and a trace" \
+  "$loader" --headless --clock 12:34:56.78 --keys 0:esc --record "$stage/show.gif" --record-scale 1 \
+  --trace "$stage/show.trace"
 # Each icon is a PNG of the size its folder says (IHDR's width and height).
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d %d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 wrong=()

@@ -76,7 +76,8 @@ code=$?
 check "a build with none of the parts builds ($code)" test "$code" -eq 0
 [[ $code -eq 0 ]] || { tail -30 "$build-build.log"; finish; exit 1; }
 loader=$build/loader
-check "it has no module" bash -c '! ls "$1"/loader-*.so >/dev/null 2>&1' - "$build"
+check "it has no module but its file writers' (loader-files.so)" \
+  bash -c '[[ $(cd "$1" && echo loader-*.so) == loader-files.so ]]' - "$build"
 check "it plays the golden keyless run headless" bash -c \
   '"$1" --headless --clock 12:34:56.78 --trace "$2/keyless.trace" >/dev/null &&
    cmp "$2/keyless.trace" "$3/tests/golden/keyless.trace"' - "$loader" "$work" "$source"

@@ -1,0 +1,22 @@
+// The entry of the module loader-files.so: the table of its writers. The
+// module is linked to bind its own functions to themselves (the command
+// has functions of the same names, which call these), so that the
+// addresses taken here are the module's.
+#include "host/record/file_writers.h"
+#include "host/record/record_formats.h"
+#include "host/record/trace.h"
+
+namespace {
+
+host::Recorder* NewGifRecorder(const host::RecordOptions& options) {
+  return host::MakeGifRecorder(options).release();
+}
+
+host::RunOutput* NewTraceWriter(const std::string& path) { return new host::TraceWriter(path); }
+
+constexpr host::FileWriters Writers{&host::WriteIndexedPng, &host::WriteRgbPng, &host::WriteScreenPng,
+                                    &host::ReadIndexedPng,  &NewGifRecorder,    &NewTraceWriter};
+
+}  // namespace
+
+extern "C" const host::FileWriters* LoaderFileWriters() { return &Writers; }
