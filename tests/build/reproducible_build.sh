@@ -48,7 +48,7 @@ packages=()
 for deb in "${builds[0]}"/*.deb; do packages+=("$(basename "$deb")"); done
 [[ ${#packages[@]} -eq 2 ]] || { echo "reproducible build: not two packages: ${packages[*]}" >&2; exit 1; }
 
-files=(loader loader-window.so loader-terminal.so loader-mp4.so "${packages[@]}")
+files=(loader loader-window.so loader-terminal.so loader-mp4.so loader-files.so "${packages[@]}")
 [[ -e ${builds[0]}/LOADER.COM ]] && files+=(LOADER.COM)
 failed=0
 for file in "${files[@]}"; do
