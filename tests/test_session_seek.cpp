@@ -145,6 +145,47 @@ TEST(SessionSeek, ASeekShowsTheImagesOfAStraightRunFromTheImageSought) {
   }
 }
 
+// A seek to the end finds the last image in the one run that reaches the
+// end, and shows it as a straight run showed it (its screen and DAC from
+// before the program's last steps after it); what the front end does there
+// is the run's as at any image.
+TEST(SessionSeek, TheLastImageFoundByASeekIsTheStraightRunsAndMovesOnFromThere) {
+  struct Case {
+    const char* name;
+    Step there;                            // taken at the last image
+    std::vector<uint32_t> shownAfterward;  // the images the front end is shown next
+    std::vector<host::ScriptedKey> run;    // the run as it stands in the end
+  };
+  const uint32_t last = 1268;
+  const std::vector<Case> cases = {
+      {"paused there, then played on", {0}, {}, {}},
+      {"back one second from there", {last, 1200}, {1200, last}, {}},
+      {"a step on from there comes back to it", {last, last + 1}, {last}, {}},
+      {"a break there ends the closing text", {last, 0, 0, true}, {}, {host::ScriptedBreak(last)}},
+      {"a key there is the run's", {last, 0, Enter}, {}, {{last, Enter}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Played straight = Play(c.run);
+    ASSERT_EQ(straight.seen.size(), last);
+    std::vector<Step> steps = {{100, host::LastImage}};
+    if (c.there.at != 0) steps.push_back(c.there);
+    Played moved = Play({}, steps);
+    std::vector<std::string> expected = Images(straight.seen, 1, 100);
+    expected.push_back(straight.seen.back());
+    if (!c.shownAfterward.empty()) {
+      std::vector<std::string> after =
+          Images(straight.seen, c.shownAfterward.front(), c.shownAfterward.back());
+      expected.insert(expected.end(), after.begin(), after.end());
+    }
+    EXPECT_EQ(moved.seen, expected);
+    EXPECT_EQ(moved.exitCode, straight.exitCode);
+    EXPECT_EQ(moved.replay.keys, c.run);
+    EXPECT_EQ(moved.output, straight.output) << "the outputs hold the run as it stands, each moment once";
+  }
+  EXPECT_NE(Play({host::ScriptedBreak(last)}).exitCode, Play({}).exitCode) << "a break there matters";
+}
+
 TEST(SessionSeek, AKeyGivenAfterASeekBackwardsReplacesTheKeysThatCameLater) {
   // Two keys end two wipes; back at image 100, Escape at 150 takes their place.
   const std::vector<host::ScriptedKey> keys = {{200, Enter}, {400, Enter}};
