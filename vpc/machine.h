@@ -90,6 +90,9 @@ class Machine {
   // any machine, the same screen (Memory::ScreenVersion).
   uint64_t ScreenVersion() const { return memory_.ScreenVersion(); }
   const DacTable& DacEntries() const { return dac_.Table(); }
+  // Changes whenever the DAC's table may have changed; the same number on
+  // any machine, the same table (Dac::Version).
+  uint64_t DacVersion() const { return dac_.Version(); }
   VideoMode Mode() const;
   // What the machine shows: its mode, its DAC and its screen, whose
   // version tells when the screen's bytes need to be taken again.
