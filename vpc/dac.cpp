@@ -30,7 +30,7 @@ void Dac::WriteData(uint8_t value) {
   if (++writeChannel_ == 3) {
     for (int c = 0; c < 3; ++c) {
       uint8_t& entry = table_[writeIndex_ * 3 + c];
-      changed_ = changed_ || entry != pending_[c];
+      changed_ |= entry != pending_[c];
       entry = pending_[c];
     }
     writeChannel_ = 0;
