@@ -126,6 +126,7 @@ TEST(SessionSeek, ASeekShowsTheImagesOfAStraightRunFromTheImageSought) {
       {"forward one second", {}, 100, 170, 0},
       {"to the last image", {}, 100, host::LastImage, 1268},
       {"past the end: the last image", {}, 1200, 1300, 1268},
+      {"a step on from the last image: it again", {}, 1268, 1269, 1268},
       {"to the last image of a run that a key shortened", {{350, Enter}}, 100, host::LastImage, 0},
   };
   for (const Case& c : cases) {

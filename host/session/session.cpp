@@ -87,7 +87,9 @@ bool Session::ShowLastImage(int& exitCode) {
     // A move on from the last image comes back to it.
     observersFrom_ = 0;
     machine.SwapLook(latestLook_);
+    showingLook_ = true;
     for (vpc::MachineObserver* observer : observers_) observer->OnImage(machine, last);
+    showingLook_ = false;
     machine.SwapLook(latestLook_);
   } while (observersFrom_ != 0 && !rewindTo_ && !machine.SwitchedOff());
   observersFrom_ = 0;
@@ -207,10 +209,19 @@ void Session::Seek(uint32_t image) {
   image = std::max<uint32_t>(image, 1);
   if (image > machine.Images()) {
     observersFrom_ = image;
+    // The image shown now may be the last: a step on from it then comes
+    // back to it from its look.
+    if (image > imagesReached_ && !showingLook_) NoteLatest(machine);
     return;
   }
   rewindTo_ = image;
   machine.SwitchOff();
+}
+
+void Session::NoteLatest(const vpc::Machine& machine) {
+  latestImage_ = machine.Images();
+  latestEvents_ = events_;
+  machine.TakeLook(latestLook_);
 }
 
 bool Session::ForOutputs() {
@@ -228,11 +239,7 @@ void Session::OnImage(vpc::Machine& machine, uint32_t image) {
   Deliver(image);
   if (observersFrom_ != 0 && image >= observersFrom_) observersFrom_ = 0;
   // Beyond where the run had come, the image may be the program's last.
-  if (observersFrom_ > imagesReached_) {
-    latestImage_ = image;
-    latestEvents_ = events_;
-    machine.TakeLook(latestLook_);
-  }
+  if (observersFrom_ > imagesReached_) NoteLatest(machine);
   imagesReached_ = std::max(imagesReached_, image);
   if (!ForObservers()) return;
   if (image == shownFromLook_) {

@@ -160,12 +160,16 @@ class Session : private vpc::MachineObserver {
   uint32_t imagesReached_ = 0;
   // While the observers wait for an image beyond those: the latest image,
   // the events up to it and how it looked, in case it is the program's last.
+  void NoteLatest(const vpc::Machine& machine);
   uint32_t latestImage_ = 0;
   uint64_t latestEvents_ = 0;
   vpc::Machine::Look latestLook_;
   // An image the observers were shown from its look, which a fresh
   // machine playing on from it does not show them again.
   uint32_t shownFromLook_ = 0;
+  // While the observers are shown an image from its look, which the
+  // machine holds in place of its own.
+  bool showingLook_ = false;
   // A seek backwards: the image a fresh machine is to reach.
   std::optional<uint32_t> rewindTo_;
   // The last image the outputs saw, and the outputs completed for a run
