@@ -39,47 +39,51 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Milliseconds from the move to its image, the median of Runs.
+// Milliseconds from the move to its image; negative when it never came.
 double MoveMs(uint32_t at, uint32_t target) {
-  std::vector<double> times;
-  for (int run = 0; run < Runs; ++run) {
-    host::Session session(Machine, {});
-    Mover mover(session, at, target);
-    session.AddObserver(mover);
-    std::string error;
-    session.Run(error);
-    if (!mover.landed) return -1;
-    times.push_back(std::chrono::duration<double, std::milli>(*mover.landed - *mover.moved).count());
-  }
-  return Median(times);
+  host::Session session(Machine, {});
+  Mover mover(session, at, target);
+  session.AddObserver(mover);
+  std::string error;
+  session.Run(error);
+  if (!mover.landed) return -1;
+  return std::chrono::duration<double, std::milli>(*mover.landed - *mover.moved).count();
 }
 
 double WholeShowMs() {
-  std::vector<double> times;
-  for (int run = 0; run < Runs; ++run) {
-    host::Session session(Machine, {});
-    std::string error;
-    auto start = Clock::now();
-    session.Run(error);
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return Median(times);
+  host::Session session(Machine, {});
+  std::string error;
+  auto start = Clock::now();
+  session.Run(error);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
 int main() {
   const uint32_t last = 1268;
-  double whole = WholeShowMs();
-  double back = MoveMs(last, last - 1);
-  double home = MoveMs(last, 1);
-  double end = MoveMs(1, host::LastImage);
-  double pageDown = MoveMs(1, 1 + host::ImagesPerSecond);
+  // Each move by turns with the whole show, so that every median is taken
+  // over the same stretch of the machine's load.
+  struct Row {
+    uint32_t at = 0, target = 0;
+    std::vector<double> times;
+  };
+  Row rows[] = {{0, 0, {}},
+                {last, last - 1, {}},
+                {last, 1, {}},
+                {1, host::LastImage, {}},
+                {1, 1 + host::ImagesPerSecond, {}}};
+  for (int run = 0; run < Runs; ++run) {
+    for (Row& row : rows) row.times.push_back(row.at == 0 ? WholeShowMs() : MoveMs(row.at, row.target));
+  }
+  double whole = Median(rows[0].times), back = Median(rows[1].times), home = Median(rows[2].times),
+         end = Median(rows[3].times), pageDown = Median(rows[4].times);
   std::printf(
-      "| moves in a paused show, medians of %d | a step back from image %u: %.2f ms; Home from there: %.2f "
-      "ms; "
-      "End from image 1: %.2f ms; Page Down: %.2f ms; a whole headless show: %.2f ms (aim: a step back no "
-      "longer than the whole show) |\n",
-      Runs, last, back, home, end, pageDown, whole);
-  return back < 0 || home < 0 || end < 0 || pageDown < 0;
+      "| moves in a paused show, medians of %d by turns | a step back from image %u: %.2f ms; Home from "
+      "there: %.2f ms; End from image 1: %.2f ms (%.2f times the whole show; aim 1.1); Page Down: %.2f ms; "
+      "a whole headless show: %.2f ms (aim: a step back no longer than the whole show) |\n",
+      Runs, last, back, home, end, end / whole, pageDown, whole);
+  bool failed = false;
+  for (const Row& row : rows) failed = failed || *std::min_element(row.times.begin(), row.times.end()) < 0;
+  return failed ? 1 : 0;
 }

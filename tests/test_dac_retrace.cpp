@@ -52,6 +52,49 @@ TEST_F(DacPorts, ReadsWalkTheTableFromTheReadIndex) {
   EXPECT_TRUE(std::equal(seen, seen + 9, expected));
 }
 
+// The DAC's version, by which a trace keeps the DAC's CRC, changes with
+// every entry that takes another value and with every palette a mode
+// switch loads; reads, an entry written with its own value and a mode
+// switch's BIOS bytes leave the versions as they were.
+TEST_F(DacPorts, TheVersionsChangeOnlyWithWhatTheyStandFor) {
+  struct Case {
+    const char* what;
+    void (*act)();
+    bool dacChanges, screenChanges;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false, false},
+      {"an entry of another colour", [] { WriteDacEntry(7, 1, 2, 3); }, true, false},
+      {"the same entry again", [] { WriteDacEntry(7, 1, 2, 3); }, false, false},
+      {"an entry read",
+       [] {
+         uint8_t r = 0, g = 0, b = 0;
+         ReadDacEntry(7, r, g, b);
+       },
+       false, false},
+      {"two channels only",
+       [] {
+         pc::PortOut(0x3C8, 9);
+         pc::PortOut(0x3C9, 20);
+         pc::PortOut(0x3C9, 21);
+       },
+       false, false},
+      {"the third one", [] { pc::PortOut(0x3C9, 22); }, true, false},
+      {"text mode set again", [] { SetTextMode(); }, true, false},
+      {"graphics mode", [] { SetGraphicsMode(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t dac = machine.DacVersion(), screen = machine.ScreenVersion();
+    c.act();
+    EXPECT_EQ(machine.DacVersion() != dac, c.dacChanges);
+    EXPECT_EQ(machine.ScreenVersion() != screen, c.screenChanges);
+    EXPECT_EQ(machine.DacVersion(), machine.DacVersion()) << "asked again, nothing written";
+  }
+  vpc::Machine other{testing_support::TestConfig()};
+  EXPECT_NE(other.DacVersion(), machine.DacVersion()) << "no two machines share a version";
+}
+
 TEST_F(DacPorts, WriteDacEntryChangesThePaletteNotTheScreen) {
   SetGraphicsMode();
   machine.RealMemory().Write(0xA000, 100, 7);

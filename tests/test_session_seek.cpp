@@ -126,6 +126,7 @@ TEST(SessionSeek, ASeekShowsTheImagesOfAStraightRunFromTheImageSought) {
       {"forward one second", {}, 100, 170, 0},
       {"to the last image", {}, 100, host::LastImage, 1268},
       {"past the end: the last image", {}, 1200, 1300, 1268},
+      {"a step on from the last image: it again", {}, 1268, 1269, 1268},
       {"to the last image of a run that a key shortened", {{350, Enter}}, 100, host::LastImage, 0},
   };
   for (const Case& c : cases) {
@@ -143,6 +144,47 @@ TEST(SessionSeek, ASeekShowsTheImagesOfAStraightRunFromTheImageSought) {
     EXPECT_EQ(moved.output, straight.output) << "the outputs hold the straight run, each moment once";
     EXPECT_EQ(moved.replay.keys.size(), c.keys.size()) << "a seek alone changes no key";
   }
+}
+
+// A seek to the end finds the last image in the one run that reaches the
+// end, and shows it as a straight run showed it (its screen and DAC from
+// before the program's last steps after it); what the front end does there
+// is the run's as at any image.
+TEST(SessionSeek, TheLastImageFoundByASeekIsTheStraightRunsAndMovesOnFromThere) {
+  struct Case {
+    const char* name;
+    Step there;                            // taken at the last image
+    std::vector<uint32_t> shownAfterward;  // the images the front end is shown next
+    std::vector<host::ScriptedKey> run;    // the run as it stands in the end
+  };
+  const uint32_t last = 1268;
+  const std::vector<Case> cases = {
+      {"paused there, then played on", {0}, {}, {}},
+      {"back one second from there", {last, 1200}, {1200, last}, {}},
+      {"a step on from there comes back to it", {last, last + 1}, {last}, {}},
+      {"a break there ends the closing text", {last, 0, 0, true}, {}, {host::ScriptedBreak(last)}},
+      {"a key there is the run's", {last, 0, Enter}, {}, {{last, Enter}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Played straight = Play(c.run);
+    ASSERT_EQ(straight.seen.size(), last);
+    std::vector<Step> steps = {{100, host::LastImage}};
+    if (c.there.at != 0) steps.push_back(c.there);
+    Played moved = Play({}, steps);
+    std::vector<std::string> expected = Images(straight.seen, 1, 100);
+    expected.push_back(straight.seen.back());
+    if (!c.shownAfterward.empty()) {
+      std::vector<std::string> after =
+          Images(straight.seen, c.shownAfterward.front(), c.shownAfterward.back());
+      expected.insert(expected.end(), after.begin(), after.end());
+    }
+    EXPECT_EQ(moved.seen, expected);
+    EXPECT_EQ(moved.exitCode, straight.exitCode);
+    EXPECT_EQ(moved.replay.keys, c.run);
+    EXPECT_EQ(moved.output, straight.output) << "the outputs hold the run as it stands, each moment once";
+  }
+  EXPECT_NE(Play({host::ScriptedBreak(last)}).exitCode, Play({}).exitCode) << "a break there matters";
 }
 
 TEST(SessionSeek, AKeyGivenAfterASeekBackwardsReplacesTheKeysThatCameLater) {

@@ -31,6 +31,10 @@ class Dac {
   // Red, green, blue of entries 0 to 255.
   const std::array<uint8_t, Entries * 3>& Table() const { return table_; }
   void Load(const std::array<uint8_t, Entries * 3>& table);
+  // A number that changes whenever the table changed since it was last
+  // asked, and never comes again, on any DAC: the same number, the same
+  // table.
+  uint64_t Version() const;
 
  private:
   std::array<uint8_t, Entries * 3> table_{};
@@ -39,6 +43,8 @@ class Dac {
   uint8_t readChannel_ = 0;
   uint8_t writeIndex_ = 0;
   uint8_t writeChannel_ = 0;
+  mutable bool changed_ = true;
+  mutable uint64_t version_ = 0;
 };
 
 }  // namespace vpc

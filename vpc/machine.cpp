@@ -100,13 +100,42 @@ void Machine::SetVideoMode(uint8_t request) {
     if (clear) memory_.FillWords(TextSegment, 0, TextBlank, 0x4000);
     dac_.Load(StandardTextPalette());
   }
-  *memory_.At(BiosVideoMode) = mode;
+  SetBiosByte(BiosVideoMode, mode);
   SetCursor(0, 0);
 }
 
 void Machine::SetCursor(int row, int column) {
-  *memory_.At(BiosCursorRow) = static_cast<uint8_t>(row);
-  *memory_.At(BiosCursorColumn) = static_cast<uint8_t>(column);
+  SetBiosByte(BiosCursorRow, static_cast<uint8_t>(row));
+  SetBiosByte(BiosCursorColumn, static_cast<uint8_t>(column));
+}
+
+void Machine::SetBiosByte(uint32_t linear, uint8_t value) {
+  // By segment and offset, which the screen's version tells from a write
+  // to the screen.
+  memory_.Write(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 0xF), value);
+}
+
+void Machine::TakeLook(Look& look) const {
+  look.mode = Mode();
+  look.dac = DacEntries();
+  if (uint64_t version = ScreenVersion(); version != look.screenVersion || look.screen.empty()) {
+    look.screen.assign(Screen(), Screen() + GraphicsBytes);
+    look.screenVersion = version;
+  }
+}
+
+void Machine::SwapLook(Look& look) {
+  VideoMode mode = Mode();
+  SetBiosByte(BiosVideoMode, static_cast<uint8_t>(look.mode));
+  look.mode = mode;
+  DacTable dac = DacEntries();
+  dac_.Load(look.dac);
+  look.dac = dac;
+  look.screenVersion = ScreenVersion();
+  if (look.screen.size() == GraphicsBytes) {
+    uint8_t* screen = memory_.At(Memory::ScreenStart);  // marks the screen written
+    std::swap_ranges(look.screen.begin(), look.screen.end(), screen);
+  }
 }
 
 void Machine::KeyboardService(pc::Registers& r) {

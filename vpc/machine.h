@@ -90,7 +90,25 @@ class Machine {
   // any machine, the same screen (Memory::ScreenVersion).
   uint64_t ScreenVersion() const { return memory_.ScreenVersion(); }
   const DacTable& DacEntries() const { return dac_.Table(); }
+  // Changes whenever the DAC's table may have changed; the same number on
+  // any machine, the same table (Dac::Version).
+  uint64_t DacVersion() const { return dac_.Version(); }
   VideoMode Mode() const;
+  // What the machine shows: its mode, its DAC and its screen, whose
+  // version tells when the screen's bytes need to be taken again.
+  struct Look {
+    VideoMode mode = VideoMode::Text;
+    DacTable dac{};
+    std::vector<uint8_t> screen;
+    uint64_t screenVersion = 0;
+  };
+  // Takes what the machine shows into `look`: the screen's bytes only when
+  // their version is not the one `look` holds.
+  void TakeLook(Look& look) const;
+  // Shows `look` in place of what the machine shows, which `look` then
+  // holds: a second swap puts it back. Only the mode's BIOS byte, the DAC
+  // and the screen change; the rest of memory stays as it is.
+  void SwapLook(Look& look);
   bool InTextMode() const { return Mode() == VideoMode::Text; }
   bool InGraphicsMode() const { return Mode() == VideoMode::Graphics; }
   TextScreen Text() const { return TextScreen(memory_); }
@@ -122,6 +140,8 @@ class Machine {
   void DosService(pc::Registers& r);
   void SetVideoMode(uint8_t mode);
   void SetCursor(int row, int column);
+  // A byte of the BIOS's data area, which is not the screen.
+  void SetBiosByte(uint32_t linear, uint8_t value);
   uint8_t ReadInputStatus();
   void CheckPower() const {
     if (switchedOff_) throw PowerOff{};

@@ -40,7 +40,9 @@ uint32_t DacCrc(const vpc::Machine& machine) {
 void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {
   uint32_t seed = (static_cast<uint32_t>(time.seconds * 256 + time.hundredths) << 16) |
                   static_cast<uint32_t>(time.hours * 256 + time.minutes);
-  std::fprintf(file_.Stream(), "seed %s\n", Hex(seed, 8).c_str());
+  char line[] = "seed 00000000\n";
+  PutHex8(line + 5, seed);
+  Put(line, sizeof line - 1);
 }
 
 // Each image's line is put together by hand: printf's parsing of its three
@@ -49,17 +51,33 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   char line[32];
   char* end = std::to_chars(line, line + 10, image).ptr;
   *end++ = ' ';
-  // Many of the show's images are the screen of the one before: the
-  // machine knows which, and their CRC is not worked out again.
+  // Many of the show's images are the screen of the one before, and most
+  // have the DAC of the one before: the machine knows which, and their CRC
+  // is not worked out again.
   if (uint64_t version = machine.ScreenVersion(); version != screenVersion_) {
     screenVersion_ = version;
     screenCrc_ = ScreenCrc(machine);
   }
   end = PutHex8(end, screenCrc_);
   *end++ = ' ';
-  end = PutHex8(end, DacCrc(machine));
+  if (uint64_t version = machine.DacVersion(); version != dacVersion_) {
+    dacVersion_ = version;
+    dacCrc_ = DacCrc(machine);
+  }
+  end = PutHex8(end, dacCrc_);
   *end++ = '\n';
-  std::fwrite(line, 1, static_cast<size_t>(end - line), file_.Stream());
+  Put(line, static_cast<size_t>(end - line));
+}
+
+void TraceWriter::Put(const char* text, size_t length) {
+  if (pending_.size() + length > PendingBytes) WritePending();
+  pending_.append(text, length);
+}
+
+void TraceWriter::WritePending() {
+  if (pending_.empty()) return;
+  std::fwrite(pending_.data(), 1, pending_.size(), file_.Stream());
+  pending_.clear();
 }
 
 std::string EndRecords(const vpc::Machine& machine, int exitCode) {
@@ -97,7 +115,8 @@ std::string EndRecords(const vpc::Machine& machine, int exitCode) {
 }
 
 bool TraceWriter::Finish(const vpc::Machine& machine, int exitCode, std::string& error) {
-  std::fputs(EndRecords(machine, exitCode).c_str(), file_.Stream());
+  pending_ += EndRecords(machine, exitCode);
+  WritePending();
   return file_.Commit(error);
 }
 

@@ -53,7 +53,11 @@ std::optional<int> Session::RunToTheEnd(std::string& error) {
       rewindTo_.reset();
     } else if (observersFrom_ > machine_->Images() && machine_->Images() > 0) {
       // The program ended before the image sought: its last image instead.
-      PowerOn(machine_->Images());
+      if (!ShowLastImage(exitCode)) {
+        PowerOn(machine_->Images());
+      } else if (machine_->ExitCode()) {
+        break;  // nothing more to play: the run ended there
+      }
     } else {
       break;
     }
@@ -69,6 +73,39 @@ std::optional<int> Session::RunToTheEnd(std::string& error) {
     if (!output->Finish(*machine_, exitCode, error)) return std::nullopt;
   }
   return exitCode;
+}
+
+bool Session::ShowLastImage(int& exitCode) {
+  vpc::Machine& machine = *machine_;
+  uint32_t last = machine.Images();
+  // Shown from its look only when the program did nothing after its last
+  // image that the observers would see.
+  if (latestImage_ != last || latestEvents_ != events_ || !machine.ExitCode()) return false;
+  latestImage_ = 0;
+  size_t keys = keys_.size();
+  do {
+    // A move on from the last image comes back to it.
+    observersFrom_ = 0;
+    machine.SwapLook(latestLook_);
+    showingLook_ = true;
+    for (vpc::MachineObserver* observer : observers_) observer->OnImage(machine, last);
+    showingLook_ = false;
+    machine.SwapLook(latestLook_);
+  } while (observersFrom_ != 0 && !rewindTo_ && !machine.SwitchedOff());
+  observersFrom_ = 0;
+  if (rewindTo_) {
+    PowerOn(*rewindTo_);
+    rewindTo_.reset();
+  } else if (keys_.size() != keys) {
+    // A key or break given there: the program's end with it is another,
+    // which a fresh machine plays from power-on, shown after that image.
+    outputsStale_ = true;
+    PowerOn(last);
+    shownFromLook_ = last;
+  } else if (machine.SwitchedOff()) {
+    exitCode = vpc::Machine::SwitchedOffExitCode;  // ended there as a run cut short
+  }
+  return true;
 }
 
 std::optional<int> Session::FinishCutShort(int exitCode, std::string& error) {
@@ -121,6 +158,7 @@ void Session::PowerOn(uint32_t image) {
     if (switchedOff_) machine_->SwitchOff();
   }
   script_ = KeyScript(keys_);
+  latestImage_ = 0;
   events_ = 0;
   observersFrom_ = image;
 }
@@ -171,10 +209,19 @@ void Session::Seek(uint32_t image) {
   image = std::max<uint32_t>(image, 1);
   if (image > machine.Images()) {
     observersFrom_ = image;
+    // The image shown now may be the last: a step on from it then comes
+    // back to it from its look.
+    if (image > imagesReached_ && !showingLook_) NoteLatest(machine);
     return;
   }
   rewindTo_ = image;
   machine.SwitchOff();
+}
+
+void Session::NoteLatest(const vpc::Machine& machine) {
+  latestImage_ = machine.Images();
+  latestEvents_ = events_;
+  machine.TakeLook(latestLook_);
 }
 
 bool Session::ForOutputs() {
@@ -191,7 +238,14 @@ void Session::OnImage(vpc::Machine& machine, uint32_t image) {
   }
   Deliver(image);
   if (observersFrom_ != 0 && image >= observersFrom_) observersFrom_ = 0;
+  // Beyond where the run had come, the image may be the program's last.
+  if (observersFrom_ > imagesReached_) NoteLatest(machine);
+  imagesReached_ = std::max(imagesReached_, image);
   if (!ForObservers()) return;
+  if (image == shownFromLook_) {
+    shownFromLook_ = 0;
+    return;
+  }
   for (vpc::MachineObserver* observer : observers_) observer->OnImage(machine, image);
 }
 

@@ -6,6 +6,10 @@
 // A run can be moved while it plays. A seek forwards runs the machine on;
 // a seek backwards switches it off and plays a fresh machine from power-on,
 // with the same clock and keys, as fast as it goes, up to the image sought.
+// A seek past the images that any machine of the run has come to may find
+// the program's end first: the observers are then shown its last image,
+// from what the machine showed there, when the program did nothing after
+// it but change its mode and DAC; otherwise the run is played again to it.
 // The observers see the run from the image sought on; the outputs see each
 // moment of the run once, so that they hold the run as it finally stands.
 #pragma once
@@ -117,6 +121,11 @@ class Session : private vpc::MachineObserver {
   bool RunMachine(int& exitCode, std::string& error);
   // The whole run again, headless, for outputs made afresh.
   bool ReplayForOutputs(int& exitCode, std::string& error);
+  // The program ended before the image the observers wait for: they are
+  // shown its last image from the look noted there, when nothing else
+  // came after it. False when they cannot be, and the run is to be played
+  // again to that image.
+  bool ShowLastImage(int& exitCode);
   // A run that was switched off: the outputs that keep such a run are
   // completed with what they saw.
   std::optional<int> FinishCutShort(int exitCode, std::string& error);
@@ -147,6 +156,20 @@ class Session : private vpc::MachineObserver {
   bool outputsStale_ = false;
   // The image the observers wait for; 0 when they see every event.
   uint32_t observersFrom_ = 0;
+  // The most images any machine of the run has come to.
+  uint32_t imagesReached_ = 0;
+  // While the observers wait for an image beyond those: the latest image,
+  // the events up to it and how it looked, in case it is the program's last.
+  void NoteLatest(const vpc::Machine& machine);
+  uint32_t latestImage_ = 0;
+  uint64_t latestEvents_ = 0;
+  vpc::Machine::Look latestLook_;
+  // An image the observers were shown from its look, which a fresh
+  // machine playing on from it does not show them again.
+  uint32_t shownFromLook_ = 0;
+  // While the observers are shown an image from its look, which the
+  // machine holds in place of its own.
+  bool showingLook_ = false;
   // A seek backwards: the image a fresh machine is to reach.
   std::optional<uint32_t> rewindTo_;
   // The last image the outputs saw, and the outputs completed for a run
