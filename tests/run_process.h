@@ -53,6 +53,8 @@ inline std::string TempDir() {
 
 // A loader started in the background, its output going to files.
 struct RunningLoader {
+  // Longer than any run of a test takes, even on a loaded machine.
+  static constexpr int HangMs = 240000;
   pid_t pid = -1;
   // Set before it starts: which copy of the command runs (else the build's),
   // where it runs (else the test's own folder), where its standard output
@@ -75,9 +77,10 @@ struct RunningLoader {
     }
     return false;
   }
-  // Waits for the end; a loader still running after timeoutMs (when one
-  // is given) is killed and its exit code is -1.
-  ProcessResult Wait(int timeoutMs = -1) {
+  // Waits for the end; a loader still running after timeoutMs is killed
+  // and its exit code is -1. The default only catches a hang, so that a
+  // test says what it waited for rather than running into ctest's limit.
+  ProcessResult Wait(int timeoutMs = HangMs) {
     ProcessResult result;
     int status = 0;
     for (int waited = 0; pid > 0 && timeoutMs >= 0; waited += 20) {

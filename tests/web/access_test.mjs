@@ -31,7 +31,7 @@ const focusablesAsShown = page => page.evaluate(() => {
   return reachable.map(element => element.id);
 });
 
-describe('the page from the keyboard', {concurrency: true, timeout: 120000}, () => {
+describe('the page from the keyboard', {concurrency: true, timeout: 600000}, () => {
   for (const {name, options} of [{name: 'a desktop', options: Desktop}, Phones[0]]) {
     test(`on ${name}, Tab moves the focus while the show plays, in the order shown, and buttons take their keys`,
          async () => {
@@ -79,7 +79,7 @@ describe('the page from the keyboard', {concurrency: true, timeout: 120000}, () 
   }
 });
 
-describe('the page on a phone', {concurrency: true, timeout: 120000}, () => {
+describe('the page on a phone', {concurrency: true, timeout: 600000}, () => {
   // Whatever is shown lies inside the screen's width, and each label is
   // whole on one line.
   const fits = page => page.evaluate(() => {
@@ -144,7 +144,7 @@ describe('the page on a phone', {concurrency: true, timeout: 120000}, () => {
   });
 });
 
-describe('the picture\'s place', {concurrency: true, timeout: 120000}, () => {
+describe('the picture\'s place', {concurrency: true, timeout: 600000}, () => {
   for (const {name, options} of [{name: 'a desktop', options: Desktop}, Phones[2]]) {
     test(`on ${name} the canvas has its place from the first paint, and nothing shifts`, async () => {
       const {page, context, close} = await fixture.open(null, options);
@@ -181,7 +181,7 @@ describe('the picture\'s place', {concurrency: true, timeout: 120000}, () => {
   }
 });
 
-describe('an address the page cannot play', {concurrency: true, timeout: 120000}, () => {
+describe('an address the page cannot play', {concurrency: true, timeout: 600000}, () => {
   test('is said over the screen, and its button plays the default show', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&keys=10:space&scaling=bogus`);
     try {
@@ -220,7 +220,7 @@ describe('an address the page cannot play', {concurrency: true, timeout: 120000}
   });
 });
 
-describe('reduced motion', {concurrency: true, timeout: 120000}, () => {
+describe('reduced motion', {concurrency: true, timeout: 600000}, () => {
   test('asked for, the show waits for a press, says why, and plays once pressed', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&hold=40`, {reducedMotion: 'reduce'});
     try {

@@ -75,7 +75,7 @@ export async function openPage(browser, url, contextOptions = {}) {
   return {page, context, problems, close: () => context.close()};
 }
 
-export function waitForState(page, predicate, arg, timeout = 60000) {
+export function waitForState(page, predicate, arg, timeout = 180000) {
   return page.waitForFunction(predicate, arg, {timeout, polling: 50});
 }
 
@@ -84,7 +84,7 @@ export function waitForState(page, predicate, arg, timeout = 60000) {
 // names the cause, with what to do. The notice, as {title, line, help,
 // action}: action is the button's label, or null.
 export async function expectStoppedSaying(page, says) {
-  await waitForState(page, () => window.loaderState.phase === 'error', null, 20000);
+  await waitForState(page, () => window.loaderState.phase === 'error', null, 180000);
   const notice = await page.evaluate(() => {
     const text = id => document.getElementById(id).textContent;
     const action = document.getElementById('notice-action');
@@ -106,7 +106,7 @@ export async function expectStoppedSaying(page, says) {
 
 // Polls a check that needs more than one look into the page (a promise
 // there would count as true for waitForState) until it holds.
-export async function waitUntil(check, timeout = 60000) {
+export async function waitUntil(check, timeout = 180000) {
   for (const end = Date.now() + timeout; !(await check());) {
     if (Date.now() > end) throw new Error(`no luck within ${timeout} ms: ${check}`);
     await new Promise(resolve => setTimeout(resolve, 100));

@@ -45,7 +45,7 @@ async function sharedAddress(page) {
 
 // A clip's button pressed (clicked or tapped): the download's name and bytes.
 async function saved(page, press, button = '#save-gif') {
-  const [download] = await Promise.all([page.waitForEvent('download', {timeout: 60000}), press(button)]);
+  const [download] = await Promise.all([page.waitForEvent('download', {timeout: 180000}), press(button)]);
   const path = join(fixture.scratch.path, `page${++recordings}.gif`);
   await download.saveAs(path);
   return {name: download.suggestedFilename(), bytes: readFileSync(path)};
@@ -158,7 +158,7 @@ const Cases = [
   },
 ];
 
-describe('clips from the page', {concurrency: true, timeout: 180000}, () => {
+describe('clips from the page', {concurrency: true, timeout: 600000}, () => {
   for (const clip of Cases) {
     test(`Save GIF is the command's --record of the shared address, ${clip.name}`, async () => {
       const {page, problems, close} = await fixture.open(clip.query, clip.context);

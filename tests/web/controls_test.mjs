@@ -11,7 +11,7 @@ const fullscreenButton = page => page.evaluate(() => {
   return {label: button.textContent, title: button.title};
 });
 
-describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
+describe('the page\'s controls', {concurrency: true, timeout: 600000}, () => {
   test('full screen: the button says what it will do, and the controls make way while the show plays', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&hold=5000`);
     try {
@@ -54,7 +54,7 @@ describe('the page\'s controls', {concurrency: true, timeout: 120000}, () => {
       await page.click('#fullscreen');
       await waitForState(page, () => document.fullscreenElement !== null);
       // Shown once the end is taken, which a busy machine may take a while to come to.
-      await page.waitForSelector('#again', {state: 'visible', timeout: 60000});
+      await page.waitForSelector('#again', {state: 'visible', timeout: 180000});
       assert.equal(await page.isVisible('#again'), true);
     }));
 

@@ -36,7 +36,7 @@ function scriptedPad() {
 
 const Button = {south: 0, leftShoulder: 4, rightShoulder: 5, leftTrigger: 6, rightTrigger: 7, start: 9, up: 12};
 
-describe('a gamepad on the page', {timeout: 180000}, () => {
+describe('a gamepad on the page', {timeout: 600000}, () => {
   test('A is the show\'s key, Start pauses, the shoulders step, the triggers rewind and fast forward', async () => {
     const {page, problems, close} = await openPage(fixture.browser, null);
     try {

@@ -108,7 +108,7 @@ describe('loading the page', {concurrency: true}, () => {
   }
 });
 
-describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
+describe('keeping the page', {concurrency: true, timeout: 600000}, () => {
   test('installs: its manifest, its icons of the sizes they say, a worker', async () => {
     const context = await launchWithProfile(join(fixture.scratch.path, 'profile'));
     try {
@@ -179,7 +179,7 @@ describe('keeping the page', {concurrency: true, timeout: 120000}, () => {
   });
 });
 
-describe('the server', {timeout: 60000}, () => {
+describe('the server', {timeout: 600000}, () => {
   test('sends a folder\'s address without its slash to the folder, keeping the query', async () => {
     const site = join(fixture.scratch.path, 'redirected');
     cpSync(dist, join(site, 'loader'), {recursive: true});

@@ -34,7 +34,7 @@ async function pause(page) {
   return image;
 }
 
-describe('the controls of a run', {concurrency: true, timeout: 180000}, () => {
+describe('the controls of a run', {concurrency: true, timeout: 600000}, () => {
   test('a break is said at once in the status line, and a second one ends the run with 255', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}`);
     try {

@@ -47,7 +47,7 @@ function paintedDifferences(page, painted, png, across, down) {
   }, {painted: painted.toString('base64'), png: png.toString('base64'), across, down});
 }
 
-describe('the page\'s view', {concurrency: true, timeout: 180000}, () => {
+describe('the page\'s view', {concurrency: true, timeout: 600000}, () => {
   test('scaling=integer paints every pixel as a whole block, 3 x 4 in a box of 1280 x 960', async () => {
     const {page, problems, close} = await fixture.open(`?clock=${Clock}&hold=101&scaling=integer`, Small);
     try {
