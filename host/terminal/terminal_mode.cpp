@@ -54,15 +54,18 @@ void OnResize(int) { terminal.resized = 1; }
 
 void OnStop(int);
 
-// SIGTSTP caught; a SIGCONT waits until its handler is done.
-void CatchStop() {
+// The signal caught by the handler; the other one waits until it is done.
+void Catch(int signal, void (*handler)(int), int waiting) {
   struct sigaction caught {};
-  caught.sa_handler = OnStop;
+  caught.sa_handler = handler;
   caught.sa_flags = SA_RESTART;
   sigemptyset(&caught.sa_mask);
-  sigaddset(&caught.sa_mask, SIGCONT);
-  ::sigaction(SIGTSTP, &caught, nullptr);
+  sigaddset(&caught.sa_mask, waiting);
+  ::sigaction(signal, &caught, nullptr);
 }
+
+// SIGTSTP caught; a SIGCONT waits until its handler is done.
+void CatchStop() { Catch(SIGTSTP, OnStop, SIGCONT); }
 
 // The terminal given back, then stopped as the signal's default would;
 // once continued, caught again (SIGCONT's handler, waiting until this
@@ -111,12 +114,7 @@ void OnContinue(int) {
 void CatchStops() {
   struct sigaction before {};
   if (::sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) CatchStop();
-  struct sigaction continued {};
-  continued.sa_handler = OnContinue;
-  continued.sa_flags = SA_RESTART;
-  sigemptyset(&continued.sa_mask);
-  sigaddset(&continued.sa_mask, SIGTSTP);
-  ::sigaction(SIGCONT, &continued, nullptr);
+  Catch(SIGCONT, OnContinue, SIGTSTP);
 }
 
 }  // namespace
