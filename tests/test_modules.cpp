@@ -29,8 +29,8 @@ const char* const FrontEndLibraries[] = {"libSDL2", "libX11",   "libavcodec", "l
                                          "libx264", "libchafa", "libglib",    "libtinfo"};
 
 // The libraries of the file writers (loader-files.so): PNG files and zlib
-// under them, GIFs, the trace's CRCs.
-const char* const FileLibraries[] = {"libpng16", "libz.so", "libgif", "libisal"};
+// under them, GIFs.
+const char* const FileLibraries[] = {"libpng16", "libz.so", "libgif"};
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -56,11 +56,12 @@ TEST(Modules, RunsThatNeedNoFrontEndMapNoneOfTheirLibraries) {
   struct Case {
     std::vector<std::string> extra;
     std::string written;                 // the file it writes, or none
-    std::vector<std::string> libraries;  // of the file writers, mapped
+    std::vector<std::string> libraries;  // of the file writers, mapped; none: not their module either
   };
   const Case cases[] = {
       {{}, "", {}},
-      {{"--trace", dir + "/trace"}, dir + "/trace", {"libisal"}},
+      // The trace's CRCs are the command's own.
+      {{"--trace", dir + "/trace"}, dir + "/trace", {}},
       {{"--shot", "101:" + dir + "/shot.png"}, dir + "/shot.png", {"libpng16", "libz.so"}},
       {{"--record", dir + "/show.gif"}, dir + "/show.gif", {"libgif"}},
       {{"--record", dir + "/frames-%04d.png"}, dir + "/frames-0001.png", {"libpng16", "libz.so"}},
@@ -75,15 +76,17 @@ TEST(Modules, RunsThatNeedNoFrontEndMapNoneOfTheirLibraries) {
     for (const char* library : FrontEndLibraries) {
       EXPECT_EQ(run.mapped.find(library), std::string::npos) << named << " mapped " << library;
     }
-    if (c.written.empty()) {
-      // A plain run writes nothing: it maps none of the file writers'
-      // libraries, nor their module.
+    if (!c.written.empty()) {
+      EXPECT_TRUE(FileExists(c.written)) << named;
+    }
+    if (c.libraries.empty()) {
+      // Nothing that needs them: none of the file writers' libraries, nor
+      // their module.
       for (const char* library : FileLibraries) {
         EXPECT_EQ(run.mapped.find(library), std::string::npos) << named << " mapped " << library;
       }
       EXPECT_EQ(run.mapped.find("loader-files.so"), std::string::npos) << named;
     } else {
-      EXPECT_TRUE(FileExists(c.written)) << named;
       EXPECT_NE(run.mapped.find("loader-files.so"), std::string::npos) << named;
       for (const std::string& library : c.libraries) {
         EXPECT_NE(run.mapped.find(library), std::string::npos) << named << " did not map " << library;
@@ -145,6 +148,13 @@ class CommandCopy : public ::testing::Test {
   std::string dir_;
 };
 
+TEST_F(CommandCopy, ACommandWithoutModulesStillTracesTheRun) {
+  ProcessResult run = Run({"--headless", "--clock", Clock, "--trace", dir_ + "/run.trace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir_ + "/run.trace"),
+            ReadFile(std::string(LOADER_SOURCE_DIR) + "/tests/golden/keyless.trace"));
+}
+
 TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
   struct Case {
     const char* name;
@@ -182,18 +192,12 @@ TEST_F(CommandCopy, AMissingOrBrokenModuleIsOneLineAndNoShow) {
        {"DISPLAY=:97", "loader-window.so"}},
       // The file writers' module: every output that writes through it is
       // refused before the show.
-      {"no file writers' module, a trace",
-       "",
-       {"--headless", "--trace", dir_ + "/run.trace"},
-       {},
-       2,
-       {"run.trace", "loader-files.so", dir_ + "/bin"}},
       {"no file writers' module, a shot",
        "",
        {"--headless", "--shot", "101:" + dir_ + "/shot.png"},
        {},
        2,
-       {"shot.png", "loader-files.so"}},
+       {"shot.png", "loader-files.so", dir_ + "/bin"}},
       {"no file writers' module, a GIF",
        "",
        {"--headless", "--record", dir_ + "/show.gif"},

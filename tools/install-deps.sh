@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
-  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libncurses-dev libisal-dev help2man)
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libncurses-dev help2man)
 # CPack's Debian generator reads the binaries' kind with file(1).
 package=(dpkg-dev file)
 checks=(desktop-file-utils appstream shared-mime-info lintian clang-format shellcheck)

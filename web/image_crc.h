@@ -3,15 +3,11 @@
 // image, so that a test can hold what the page showed to a trace.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "vpc/machine.h"
 
 namespace web {
-
-uint32_t Crc32(const uint8_t* bytes, size_t size);
 
 // "SSSSSSSS DDDDDDDD" in lower-case hex, as a trace's image line after its number.
 std::string ImageCrcs(const vpc::Machine& machine);

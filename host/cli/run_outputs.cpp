@@ -7,6 +7,7 @@
 #include "host/record/record_name.h"
 #include "host/record/recorder.h"
 #include "host/record/shots.h"
+#include "host/record/trace.h"
 
 namespace host {
 
@@ -67,11 +68,7 @@ bool NamesDiffer(const Options& options, std::string& error) {
 std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options& options,
                                                                   std::string& error) {
   std::vector<std::unique_ptr<RunOutput>> outputs;
-  if (!options.tracePath.empty()) {
-    std::unique_ptr<RunOutput> trace = MakeTraceWriter(options.tracePath, error);
-    if (trace == nullptr) return std::nullopt;
-    outputs.push_back(std::move(trace));
-  }
+  if (!options.tracePath.empty()) outputs.push_back(std::make_unique<TraceWriter>(options.tracePath));
   PngOptions shotAspect = RecordedAspect(vpc::GraphicsWidth, vpc::GraphicsHeight, options.squarePixels);
   for (const Shot& shot : options.shots)
     outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path, shotAspect));

@@ -94,14 +94,4 @@ std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options) {
                                             "cannot record " + Printable(options.path) + ": " + reason);
 }
 
-std::unique_ptr<RunOutput> MakeTraceWriter(const std::string& path, std::string& error) {
-  std::string reason;
-  const FileWriters* writers = Writers(reason);
-  if (writers == nullptr) {
-    error = "cannot write the trace " + Printable(path) + ": " + reason;
-    return nullptr;
-  }
-  return std::unique_ptr<RunOutput>(writers->newTraceWriter(path));
-}
-
 }  // namespace host

@@ -1,13 +1,12 @@
 // The writers of files whose libraries a plain run never needs: PNG images
-// (libpng, and zlib under it), the GIF recorder (giflib) and the trace (its
-// CRCs from ISA-L). They live in the module loader-files.so with those
-// libraries, which the loader command opens the first time a run writes
-// one of them (a shot, a PNG sequence, a screenshot, a GIF, a trace), so
-// that a plain headless run maps none of them. The command reaches them
-// through one table; its own png_file.h, MakeGifRecorder and
-// MakeTraceWriter call the module's, and say in one line why, when the
-// module cannot be opened. The tools and the tests link the writers
-// directly instead.
+// (libpng, and zlib under it) and the GIF recorder (giflib). They live in
+// the module loader-files.so with those libraries, which the loader command
+// opens the first time a run writes one of them (a shot, a PNG sequence, a
+// screenshot, a GIF), so that a plain headless run, and a traced one, maps
+// none of them. The command reaches them through one table; its own
+// png_file.h and MakeGifRecorder call the module's, and say in one line
+// why, when the module cannot be opened. The tools and the tests link the
+// writers directly instead.
 #pragma once
 
 #include <memory>
@@ -19,24 +18,19 @@
 
 namespace host {
 
-// What the module gives: its writers, each as png_file.h, record_formats.h
-// and trace.h declare it; the recorder and the trace are new ones that the
-// caller owns.
+// What the module gives: its writers, each as png_file.h and
+// record_formats.h declare it; the recorder is a new one that the caller
+// owns.
 struct FileWriters {
   decltype(WriteIndexedPng)* writeIndexedPng;
   decltype(WriteRgbPng)* writeRgbPng;
   decltype(WriteScreenPng)* writeScreenPng;
   decltype(ReadIndexedPng)* readIndexedPng;
   Recorder* (*newGifRecorder)(const RecordOptions& options);
-  RunOutput* (*newTraceWriter)(const std::string& path);
 };
 
 // The name under which the module gives its table.
 inline constexpr char FileWritersEntry[] = "LoaderFileWriters";
 using FileWritersFunction = const FileWriters*();
-
-// A trace of the run to path (trace.h), from the module: nothing, with a
-// one-line reason, when it cannot be opened.
-std::unique_ptr<RunOutput> MakeTraceWriter(const std::string& path, std::string& error);
 
 }  // namespace host

@@ -4,7 +4,6 @@
 // addresses taken here are the module's.
 #include "host/record/file_writers.h"
 #include "host/record/record_formats.h"
-#include "host/record/trace.h"
 
 namespace {
 
@@ -12,10 +11,8 @@ host::Recorder* NewGifRecorder(const host::RecordOptions& options) {
   return host::MakeGifRecorder(options).release();
 }
 
-host::RunOutput* NewTraceWriter(const std::string& path) { return new host::TraceWriter(path); }
-
 constexpr host::FileWriters Writers{&host::WriteIndexedPng, &host::WriteRgbPng, &host::WriteScreenPng,
-                                    &host::ReadIndexedPng,  &NewGifRecorder,    &NewTraceWriter};
+                                    &host::ReadIndexedPng, &NewGifRecorder};
 
 }  // namespace
 

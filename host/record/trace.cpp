@@ -1,10 +1,10 @@
 #include "host/record/trace.h"
 
-#include <isa-l/crc.h>
-
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+
+#include "host/record/crc32.h"
 
 namespace host {
 
@@ -25,16 +25,12 @@ char* PutHex8(char* out, uint32_t value) {
 
 }  // namespace
 
-// ISA-L's reflected CRC-32 gives zlib's values; it picks the widest
-// carry-less multiplication the processor has (about four times the speed
-// of libdeflate's), and the screen's CRC is most of what a trace costs.
-uint32_t ScreenCrc(const vpc::Machine& machine) {
-  return crc32_gzip_refl(0, machine.Screen(), vpc::GraphicsBytes);
-}
+// The screen's CRC is most of what a trace costs.
+uint32_t ScreenCrc(const vpc::Machine& machine) { return Crc32(0, machine.Screen(), vpc::GraphicsBytes); }
 
 uint32_t DacCrc(const vpc::Machine& machine) {
   const auto& dac = machine.DacEntries();
-  return crc32_gzip_refl(0, dac.data(), dac.size());
+  return Crc32(0, dac.data(), dac.size());
 }
 
 void TraceWriter::OnTimeOfDay(const vpc::ClockTime& time) {

@@ -45,7 +45,7 @@ check "loader holds no MP4 module" bash -c '! grep -q "loader-mp4.so" <<<"$1"' -
 field() { dpkg-deb --field "$1" "$2"; }
 depends=$(field "$deb" Depends)
 check "loader's dependencies come from its libraries, FFmpeg's not among them: $depends" \
-  bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libgif* && $1 == *libisal* && $1 == *libchafa* &&
+  bash -c '[[ $1 == *libsdl2* && $1 == *libpng16* && $1 == *libgif* && $1 == *libchafa* &&
              $1 != *libav* ]]' - "$depends"
 mp4_depends=$(field "$mp4_deb" Depends)
 version=$(field "$deb" Version)
@@ -94,10 +94,10 @@ check "the command calls fortified functions" bash -c 'readelf --dyn-syms -W "$1
 # A plain run maps only the C++ runtime and the C library: the file
 # writers' libraries come with their module, when a run writes a file.
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd' '; }
-check "the command itself needs none of libpng, zlib, giflib, ISA-L: $(needed "$root/usr/games/loader")" \
-  bash -c '! grep -q -E "libpng|libz\.|libgif|libisal" <<<"$1"' - "$(needed "$root/usr/games/loader")"
-check "loader-files.so needs libpng, giflib and ISA-L" \
-  bash -c '[[ $1 == *libpng16* && $1 == *libgif* && $1 == *libisal* ]]' - \
+check "the command itself needs none of libpng, zlib, giflib: $(needed "$root/usr/games/loader")" \
+  bash -c '! grep -q -E "libpng|libz\.|libgif" <<<"$1"' - "$(needed "$root/usr/games/loader")"
+check "loader-files.so needs libpng and giflib" \
+  bash -c '[[ $1 == *libpng16* && $1 == *libgif* ]]' - \
   "$(needed "$root/usr/lib/loader/loader-files.so")"
 check "the unpacked command writes a shot" \
   "$root/usr/games/loader" --headless --clock 12:34:56.78 --keys 0:esc --shot "1:$root/shot.png"

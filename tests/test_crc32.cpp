@@ -1,0 +1,49 @@
+#include "host/record/crc32.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Way {
+  host::CrcWay way;
+  const char* name;
+};
+const Way ways[] = {{host::CrcWay::Tables, "by tables"},
+                    {host::CrcWay::Folding, "by folding"},
+                    {host::CrcWay::WideFolding, "by wide folding"}};
+
+uint32_t Zlib(uint32_t crc, const uint8_t* data, size_t size) {
+  return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+}
+
+// Sizes about each place where a way changes its step: the tables' eight
+// bytes, a lane's 16, the folds' 128 and 256 bytes and their tails, the
+// DAC's 768 and the screen's 64000.
+const size_t sizes[] = {0,   1,   7,   8,   9,   15,  16,  17,  127, 128,  129,  255,   256,  257,
+                        271, 272, 383, 384, 511, 512, 513, 767, 768, 1000, 4095, 64000, 65537};
+
+TEST(Crc32, EveryWayGivesZlibsValueAtEverySizeStartAndAlignment) {
+  std::vector<uint8_t> bytes(65537 + 64);
+  std::mt19937 random(7);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  for (const Way& w : ways) {
+    if (!host::CanUse(w.way)) continue;
+    for (size_t size : sizes) {
+      for (size_t offset : {0, 1, 3, 8, 13}) {
+        for (uint32_t start : {0u, 0xFFFFFFFFu, 0x1234ABCDu}) {
+          const uint8_t* data = bytes.data() + offset;
+          ASSERT_EQ(host::Crc32By(w.way, start, data, size), Zlib(start, data, size))
+              << w.name << ", " << size << " bytes at " << offset << " from " << start;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(host::Crc32(0, bytes.data(), 64000), Zlib(0, bytes.data(), 64000)) << "the fastest way";
+}
+
+}  // namespace
