@@ -100,6 +100,16 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Load(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The one lane left, with the data's last bytes: 16 at a time folded in,
+// then the lane's bytes and the rest through the tables.
+__attribute__((target("pclmul,sse4.1"))) uint32_t FinishLane(__m128i lane, const uint8_t* data, size_t size) {
+  const __m128i k128 = Multipliers(fold128);
+  for (; size >= 16; data += 16, size -= 16) lane = Step(lane, k128, Load(data));
+  uint8_t last[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(last), lane);
+  return RawByTables(RawByTables(0, last, sizeof last), data, size);
+}
+
 // Folding keeps the message's remainder: the eight lanes run 128 bytes
 // apart through the data, are folded into one, and that one's 16 bytes and
 // the tail go through the tables. size is at least 256.
@@ -129,10 +139,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t RawByFolding(uint32_t c, const
   lane = Step(lane, k128, l5);
   lane = Step(lane, k128, l6);
   lane = Step(lane, k128, l7);
-  for (; size >= 16; data += 16, size -= 16) lane = Step(lane, k128, Load(data));
-  uint8_t last[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(last), lane);
-  return RawByTables(RawByTables(0, last, sizeof last), data, size);
+  return FinishLane(lane, data, size);
 }
 
 // The same with 512-bit registers: four lanes in each, four registers 256
@@ -179,10 +186,7 @@ __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) uint32_t Ra
   __m128i lane = Step(Load(lanes), k128, Load(lanes + 16));
   lane = Step(lane, k128, Load(lanes + 32));
   lane = Step(lane, k128, Load(lanes + 48));
-  for (; size >= 16; data += 16, size -= 16) lane = Step(lane, k128, Load(data));
-  uint8_t last[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(last), lane);
-  return RawByTables(RawByTables(0, last, sizeof last), data, size);
+  return FinishLane(lane, data, size);
 }
 
 bool CanFoldWide() {
