@@ -9,22 +9,34 @@
 #include <chrono>
 #include <cstdint>
 
-#include "host/session/pacer.h"
 #include "vpc/machine.h"
+#include "web/page_pacer.h"
 
 namespace {
-
-using Clock = host::Pacer::Clock;
 
 host::Pacer pacer(host::VgaImagePeriod());
 bool started = false;
 
-Clock::time_point At(double milliseconds) {
+host::Pacer::Clock::time_point At(double milliseconds) { return web::PageTime(milliseconds); }
+
+}  // namespace
+
+namespace web {
+
+host::Pacer& PagePacer() { return pacer; }
+
+host::Pacer::Clock::time_point PageTime(double milliseconds) {
+  using Clock = host::Pacer::Clock;
   return Clock::time_point(
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
-}  // namespace
+void SetPageSpeed(int speed, uint32_t image, double now) {
+  pacer.SetSpeed(speed, image, At(now));
+  started = true;
+}
+
+}  // namespace web
 
 // Whether image n is due at the page's time now; a page that has fallen
 // too far behind goes on from this image.
@@ -41,13 +53,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int loader_image_due(uint32_t image, double now)
 // The show goes on from the image, due now: after a pause or a seek.
 extern "C" EMSCRIPTEN_KEEPALIVE void loader_restart_clock(uint32_t image, double now) {
   pacer.GoOnFrom(image, At(now));
-  started = true;
-}
-
-// The show's virtual time at a speed (host/session/player_controls.h), from
-// the image shown at now: the web player's, as its controls change it.
-extern "C" EMSCRIPTEN_KEEPALIVE void loader_pacing_speed(int speed, uint32_t image, double now) {
-  pacer.SetSpeed(speed, image, At(now));
   started = true;
 }
 

@@ -14,18 +14,15 @@
 #include "web/dom_keys.h"
 #include "web/image_crc.h"
 #include "web/page_notice.h"
+#include "web/page_pacer.h"
 #include "web/picture_change.h"
-
-// The page's pacer's speed (web/pacing_export.cpp), from the image shown at
-// the page's time now.
-extern "C" void loader_pacing_speed(int speed, uint32_t image, double now);
 
 namespace {
 
 // The page's side of the controls (web/page/run_controls.js): its pause,
-// which lives in its buttons, and what it says of the run.
+// which lives in its buttons, and what it says of the run, given the
+// controls' state.
 // clang-format off
-EM_JS(void, page_toggle_pause, (), { RunControls.current.togglePause(); });
 EM_JS(void, page_controls_state, (int paused, int rewinding, const char* speed), {
   RunControls.current.setPlayerState(paused !== 0, rewinding !== 0, UTF8ToString(speed));
 });
@@ -54,10 +51,7 @@ std::optional<host::PadControl> StandardButton(int button) {
 }
 std::map<std::pair<int, int>, bool> padHeld;
 
-host::Pacer::Clock::time_point PageNow() {
-  return host::Pacer::Clock::time_point(std::chrono::duration_cast<host::Pacer::Clock::duration>(
-      std::chrono::duration<double, std::milli>(emscripten_get_now())));
-}
+host::Pacer::Clock::time_point PageNow() { return web::PageTime(emscripten_get_now()); }
 
 }  // namespace
 
@@ -99,15 +93,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int loader_gamepad_gone(int pad) {
 namespace web {
 
 WebPlayer::WebPlayer(host::Session& session, uint32_t holdImage, bool squarePixels)
-    : session_(session),
-      hold_(holdImage),
-      squarePixels_(squarePixels),
-      debugging_(Debugging()),
-      rewindPacer_(host::VgaImagePeriod()) {
+    : session_(session), hold_(holdImage), squarePixels_(squarePixels), debugging_(Debugging()) {
   // A fresh run: what was handed over for the one before is not its, and
   // it plays at the VGA's own speed.
   pageActions.clear();
-  loader_pacing_speed(0, 0, emscripten_get_now());
+  SetPageSpeed(0, 0, emscripten_get_now());
   ReportRun();
 }
 
@@ -140,7 +130,7 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
   paused = Paused();
   if (paused) {
     if (WaitWhilePaused(machine, image)) return;
-  } else if (MoveTo(TakeSeek(), image)) {
+  } else if (TimelineMove(machine, image)) {
     return;
   }
   // Keys pressed while we waited reach the program's next key test; the
@@ -151,9 +141,9 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
 
 bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
   for (;;) {
-    if (MoveTo(TakeSeek(), image)) return true;
     // Paused, the show takes no keys: some move it, the rest are dropped.
     controls_.SetPaused(true);
+    if (TimelineMove(machine, image)) return true;
     while (std::optional<host::Action> action = NextAction()) {
       host::Reaction reaction = controls_.Take(*action);
       if (reaction.kind == host::Reaction::Kind::Move &&
@@ -180,13 +170,14 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
 bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
   if (!rewinding_) {
     rewinding_ = true;
-    rewindPacer_.StartRewind(image, PageNow());
+    PagePacer().StartRewind(image, PageNow());
   } else {
-    rewindPacer_.RewindShown(image, PageNow());
+    PagePacer().RewindShown(image, PageNow());
   }
   for (;;) {
     // The page's own pause ends a rewind as the controls' does.
     if (Paused() && controls_.Rewinding()) CarryOut(machine, controls_.Take({host::Action::Kind::Pause}));
+    TimelineMove(machine, image);  // not while rewinding, as the controls say
     while (controls_.Rewinding()) {
       std::optional<host::Action> action = NextAction();
       if (!action) break;
@@ -196,9 +187,9 @@ bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
       rewinding_ = false;
       return false;
     }
-    uint32_t target = rewindPacer_.RewindTarget(image);
+    uint32_t target = PagePacer().RewindTarget(image);
     auto now = PageNow();
-    if (target != image && now >= rewindPacer_.RewindDue(target)) {
+    if (target != image && now >= PagePacer().RewindDue(target)) {
       session_.Seek(target);
       moved_ = true;
       return true;
@@ -207,9 +198,20 @@ bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
     double wait =
         target == image
             ? 50.0
-            : std::chrono::duration<double, std::milli>(rewindPacer_.RewindDue(target) - now).count();
+            : std::chrono::duration<double, std::milli>(PagePacer().RewindDue(target) - now).count();
     emscripten_sleep(static_cast<unsigned>(std::max(1.0, wait)));
   }
+}
+
+bool WebPlayer::TimelineMove(vpc::Machine& machine, uint32_t image) {
+  uint32_t target = TakeSeek();
+  if (target == 0) return false;
+  host::SeekMove by{host::SeekMove::Kind::By, static_cast<int32_t>(target) - static_cast<int32_t>(image)};
+  host::Reaction reaction = controls_.Take({host::Action::Kind::Move, 0, by});
+  if (reaction.kind == host::Reaction::Kind::Move)
+    return MoveTo(host::SeekTarget(reaction.move, image), image);
+  CarryOut(machine, reaction);
+  return false;
 }
 
 bool WebPlayer::MoveTo(uint32_t target, uint32_t image) {
@@ -259,9 +261,7 @@ std::optional<host::Action> WebPlayer::NextAction() {
     if (IsBreak(event->code, event->modifiers)) return host::Action{host::Action::Kind::Break};
     std::optional<host::KeyPress> press = DomKeyPress(event->code, event->modifiers);
     std::optional<uint16_t> word = press ? host::BiosKeyWord(*press) : std::nullopt;
-    if (!word) continue;
-    if (std::optional<host::Action> player = host::PlayerKeyAction(*word)) return player;
-    return host::Action{host::Action::Kind::ShowKey, *word};
+    if (word) return host::KeyAction(*word);
   }
   return std::nullopt;
 }
@@ -280,12 +280,11 @@ void WebPlayer::CarryOut(vpc::Machine& machine, const host::Reaction& reaction) 
       break;
     case K::SwitchOff: machine.SwitchOff(); break;
     // The page's pause lives in its buttons: the controls' is handed there.
-    case K::TogglePause: page_toggle_pause(); break;
+    case K::TogglePause:
     case K::Rewind:
     case K::StopRewind: ReportControls(); break;
     case K::SetSpeed:
-      loader_pacing_speed(reaction.speed, at_, emscripten_get_now());
-      rewindPacer_.SetSpeed(reaction.speed, at_, PageNow());
+      SetPageSpeed(reaction.speed, at_, emscripten_get_now());
       ReportControls();
       SayOnPage(reaction.notice);
       break;

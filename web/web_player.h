@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "host/picture/display_picture.h"
-#include "host/session/pacer.h"
 #include "host/session/player_controls.h"
 #include "host/session/session.h"
 #include "vpc/machine.h"
@@ -49,6 +48,9 @@ class WebPlayer : public vpc::MachineObserver {
   // true when the session was moved, false when the rewind ended here,
   // paused (or the run did).
   bool Rewind(vpc::Machine& machine, uint32_t image);
+  // The timeline's move, if one was asked for, taken by the controls as any
+  // other and made when they say so; whether the session was moved.
+  bool TimelineMove(vpc::Machine& machine, uint32_t image);
   // Moves the session to the image, unless it is there; whether it moved.
   bool MoveTo(uint32_t target, uint32_t image);
   void TakeKeys(vpc::Machine& machine);
@@ -70,7 +72,6 @@ class WebPlayer : public vpc::MachineObserver {
   bool soughtLast_ = false;  // and it is the last one
   bool rewinding_ = false;   // the images shown now are a rewind's
   uint32_t at_ = 0;          // the image last come to
-  host::Pacer rewindPacer_;  // the rewind's steps, on the page's clock
   host::Picture picture_;
   host::Picture shown_;  // the canvas's picture
   std::vector<uint8_t> rgba_;
