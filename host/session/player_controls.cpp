@@ -52,7 +52,8 @@ Reaction FastForwardHeld(const RunState& state, bool held) {
 
 // Rewinding, the show is neither played nor paused: the rewind's end (let
 // go, the pause, a step) pauses it where it came to, and no key reaches it.
-Reaction WhileRewinding(const RunState& state, const Action& action) {
+// Nothing for the actions taken as at any time.
+std::optional<Reaction> WhileRewinding(const RunState& state, const Action& action) {
   using K = Reaction::Kind;
   switch (action.kind) {
     case Action::Kind::Rewind: return Of(action.held ? K::Ignore : K::StopRewind);
@@ -62,17 +63,18 @@ Reaction WhileRewinding(const RunState& state, const Action& action) {
     case Action::Kind::Move: return Of(K::Ignore);
     case Action::Kind::Speed: return SpeedChange(state, action.speed);
     case Action::Kind::FastForward: return FastForwardHeld(state, action.held);
-    default: return Of(K::Ignore);  // the others are taken as at any time
+    case Action::Kind::Break:
+    case Action::Kind::View:
+    case Action::Kind::Capture:
+    case Action::Kind::Close: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 Reaction DuringTheShow(const RunState& state, const Action& action) {
   using K = Reaction::Kind;
   if (state.rewinding) {
-    Reaction r = WhileRewinding(state, action);
-    bool anyTime = action.kind == Action::Kind::Break || action.kind == Action::Kind::View ||
-                   action.kind == Action::Kind::Capture || action.kind == Action::Kind::Close;
-    if (!anyTime) return r;
+    if (std::optional<Reaction> r = WhileRewinding(state, action)) return *r;
   }
   switch (action.kind) {
     case Action::Kind::ShowKey: {
@@ -158,6 +160,10 @@ std::optional<Action> PlayerKeyAction(uint16_t word, bool pressed) {
     case NormalSpeedKey: return SpeedBy(0);
     default: return std::nullopt;
   }
+}
+
+Action KeyAction(uint16_t word) {
+  return PlayerKeyAction(word).value_or(Action{Action::Kind::ShowKey, word});
 }
 
 std::optional<Action> PadAction(PadControl control, bool pressed) {

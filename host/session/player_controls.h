@@ -101,6 +101,8 @@ Reaction React(const RunState& state, const Action& action);
 // acts when pressed).
 inline constexpr uint16_t RewindKey = 0x0E08, SlowerKey = 0x1A5B, FasterKey = 0x1B5D, NormalSpeedKey = 0x0D3D;
 std::optional<Action> PlayerKeyAction(uint16_t word, bool pressed = true);
+// A key pressed, as its BIOS word: the player's own action, else the show's key.
+Action KeyAction(uint16_t word);
 
 // A gamepad's controls, by their place on a standard pad (SDL's game
 // controller, the browser's standard mapping): the south button (A) is

@@ -200,11 +200,7 @@ class PacedTerminal : public vpc::MachineObserver {
     DecodedKeys keys = DecodeTerminalKeys(typed);
     for (uint16_t word : keys.words) {
       if (word == RewindKey) rewindHold_.Came(Clock::now());
-      std::optional<Action> player = PlayerKeyAction(word);
-      Action action = PauseKey(word) ? Action{Action::Kind::Pause}
-                      : player       ? *player
-                                     : Action{Action::Kind::ShowKey, word};
-      CarryOut(machine, controls_.Take(action));
+      CarryOut(machine, controls_.Take(PauseKey(word) ? Action{Action::Kind::Pause} : KeyAction(word)));
     }
     if (keys.breakPressed) CarryOut(machine, controls_.Take(Action{Action::Kind::Break}));
   }

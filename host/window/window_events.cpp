@@ -58,10 +58,7 @@ std::optional<Action> WindowEvents::Translate(const SDL_Keysym& sym) const {
   std::optional<uint16_t> word = BiosKeyWord(*press);
   if (!word && controls_.State().phase == RunState::Phase::Show) return std::nullopt;
   // The player's own keys (the rewind, the speed) never reach the show.
-  if (word) {
-    if (std::optional<Action> player = PlayerKeyAction(*word)) return player;
-  }
-  return Action{Action::Kind::ShowKey, word.value_or(0)};
+  return word ? KeyAction(*word) : Action{Action::Kind::ShowKey, 0};
 }
 
 std::optional<Action> WindowEvents::TranslateRelease(const SDL_Keysym& sym) const {
