@@ -36,7 +36,7 @@ class VirtualPad : public ::testing::Test {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (std::optional<Action> action = pads.Translate(e)) actions.push_back(*action);
+      for (const Action& action : pads.Translate(e)) actions.push_back(action);
     }
     return actions;
   }
@@ -97,14 +97,21 @@ TEST_F(VirtualPad, APadPluggedInMakesItsActionsAndPulledOutLetsGoOfItsTrigger) {
   EXPECT_EQ(fast.kind, A::FastForward);
   EXPECT_TRUE(fast.held);
 
-  // Pulled out with the trigger held: fast forward is let go.
+  EXPECT_EQ(One(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)).kind, A::Rewind);
+
+  // Pulled out with both triggers held: the rewind and fast forward are
+  // both let go.
   SDL_JoystickClose(stick);
   ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   std::vector<Action> gone = Pump();
   EXPECT_EQ(pads.Open(), 0u);
-  bool letGoOfFast = false;
-  for (const Action& action : gone) letGoOfFast |= action.kind == A::FastForward && !action.held;
+  bool letGoOfFast = false, letGoOfRewind = false;
+  for (const Action& action : gone) {
+    letGoOfFast |= action.kind == A::FastForward && !action.held;
+    letGoOfRewind |= action.kind == A::Rewind && !action.held;
+  }
   EXPECT_TRUE(letGoOfFast);
+  EXPECT_TRUE(letGoOfRewind);
 
   // Plugged in again, it plays again.
   index = Attach();

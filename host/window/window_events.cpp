@@ -24,7 +24,10 @@ void WindowEvents::Handle(const SDL_Event& e) {
     redraw_ = true;
     return;
   }
-  if (std::optional<Action> pad = gamepads_.Translate(e)) return CarryOut(controls_.Take(*pad), nullptr);
+  if (std::vector<Action> pad = gamepads_.Translate(e); !pad.empty()) {
+    for (const Action& action : pad) CarryOut(controls_.Take(action), nullptr);
+    return;
+  }
   if (e.type == SDL_KEYUP) {
     if (std::optional<Action> release = TranslateRelease(e.key.keysym)) {
       CarryOut(controls_.Take(*release), nullptr);

@@ -14,7 +14,7 @@ std::optional<PadControl> Control(uint8_t button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadControl::Down;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadControl::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadControl::Right;
-    default: return std::nullopt;
+    default: return {};
   }
 }
 
@@ -27,50 +27,52 @@ WindowGamepads::~WindowGamepads() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-std::optional<Action> WindowGamepads::Translate(const SDL_Event& e) {
+std::vector<Action> WindowGamepads::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       // `which` is the device's index here, its instance's id after.
       SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
-      if (controller == nullptr) return std::nullopt;
+      if (controller == nullptr) return {};
       SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
       if (pads_.count(id) != 0) {
         SDL_GameControllerClose(controller);  // opened at the start already
       } else {
         pads_[id].controller = controller;
       }
-      return std::nullopt;
+      return {};
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
       auto pad = pads_.find(e.cdevice.which);
-      if (pad == pads_.end()) return std::nullopt;
+      if (pad == pads_.end()) return {};
       SDL_GameControllerClose(pad->second.controller);
-      // A trigger held as the pad went lets go.
-      bool rewinding = pad->second.leftTrigger, fast = pad->second.rightTrigger;
+      // Each trigger held as the pad went lets go.
+      std::vector<Action> letGo;
+      if (pad->second.leftTrigger) letGo.push_back(*PadAction(PadControl::LeftTrigger, false));
+      if (pad->second.rightTrigger) letGo.push_back(*PadAction(PadControl::RightTrigger, false));
       pads_.erase(pad);
-      if (rewinding) return PadAction(PadControl::LeftTrigger, false);
-      if (fast) return PadAction(PadControl::RightTrigger, false);
-      return std::nullopt;
+      return letGo;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (pads_.count(e.cbutton.which) == 0) return std::nullopt;
+      if (pads_.count(e.cbutton.which) == 0) return {};
       std::optional<PadControl> control = Control(e.cbutton.button);
-      if (!control) return std::nullopt;
-      return PadAction(*control, e.type == SDL_CONTROLLERBUTTONDOWN);
+      std::optional<Action> action =
+          control ? PadAction(*control, e.type == SDL_CONTROLLERBUTTONDOWN) : std::nullopt;
+      if (!action) return {};
+      return {*action};
     }
     case SDL_CONTROLLERAXISMOTION: {
       auto pad = pads_.find(e.caxis.which);
-      if (pad == pads_.end()) return std::nullopt;
+      if (pad == pads_.end()) return {};
       bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
-      if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return std::nullopt;
+      if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return {};
       bool& held = left ? pad->second.leftTrigger : pad->second.rightTrigger;
       bool now = TriggerHeld(held, e.caxis.value / 32767.0);
-      if (now == held) return std::nullopt;
+      if (now == held) return {};
       held = now;
-      return PadAction(left ? PadControl::LeftTrigger : PadControl::RightTrigger, now);
+      return {*PadAction(left ? PadControl::LeftTrigger : PadControl::RightTrigger, now)};
     }
-    default: return std::nullopt;
+    default: return {};
   }
 }
 

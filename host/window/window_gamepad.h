@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include <map>
-#include <optional>
+#include <vector>
 
 #include "host/session/player_controls.h"
 
@@ -22,8 +22,9 @@ class WindowGamepads {
   WindowGamepads& operator=(const WindowGamepads&) = delete;
 
   // A pad's event: a pad plugged in or pulled out is opened or closed, and
-  // a button or a trigger is the action it makes, if any.
-  std::optional<Action> Translate(const SDL_Event& event);
+  // a button or a trigger is the action it makes, if any; a pad pulled out
+  // lets go of each trigger it held.
+  std::vector<Action> Translate(const SDL_Event& event);
   size_t Open() const { return pads_.size(); }
 
  private:
