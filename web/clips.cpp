@@ -17,7 +17,9 @@
 
 #include "host/cli/machine_setup.h"
 #include "host/cli/page_address.h"
+#include "host/cli/record_options_of.h"
 #include "host/record/record_formats.h"
+#include "host/session/seek.h"
 #include "host/session/session.h"
 
 // clang-format off
@@ -37,7 +39,7 @@ host::AddressParameters parameters;
 class Progress : public vpc::MachineObserver {
  public:
   void OnImage(vpc::Machine& /*machine*/, uint32_t image) override {
-    if (image % 70 == 0) clip_report_image(image);
+    if (image % host::ImagesPerSecond == 0) clip_report_image(image);
   }
 };
 
@@ -47,14 +49,11 @@ std::string RecordRun(const std::string& path) {
   host::ParseResult parsed = host::ParsePageAddress(parameters);
   if (!parsed.error.empty()) return parsed.error;
   const host::Options& options = parsed.options;
-  // As the command makes the recorder of --record (host/cli/run_outputs.cpp).
-  const host::RecordOptions record{path,          options.recordScale, options.squarePixels,
-                                   options.crf,   options.recordLook,  options.recordAspect,
-                                   options.preset};
+  const host::RecordOptions record = host::RecordOptionsOf(options, path);
   host::Session session(host::MachineSetup(options), options.keys);
-  session.MakeOutputsWith([&record](std::string&) {
+  session.MakeOutputsWith([&record](std::string& error) {
     std::optional<host::Session::Outputs> outputs(std::in_place);
-    outputs->push_back(host::MakeGifRecorder(record));
+    outputs->push_back(host::MakeGifRecorder(record, error));
     return outputs;
   });
   Progress progress;

@@ -1,5 +1,6 @@
 #include "host/cli/run_outputs.h"
 
+#include "host/cli/record_options_of.h"
 #include "host/files/file_identity.h"
 #include "host/files/printable.h"
 #include "host/record/file_writers.h"
@@ -73,9 +74,7 @@ std::optional<std::vector<std::unique_ptr<RunOutput>>> OutputsFor(const Options&
   for (const Shot& shot : options.shots)
     outputs.push_back(std::make_unique<ShotWriter>(shot.image, shot.path, shotAspect));
   if (!options.recordPath.empty()) {
-    RecordOptions record{options.recordPath, options.recordScale,  options.squarePixels, options.crf,
-                         options.recordLook, options.recordAspect, options.preset};
-    std::unique_ptr<Recorder> recorder = MakeRecorder(record, error);
+    std::unique_ptr<Recorder> recorder = MakeRecorder(RecordOptionsOf(options, options.recordPath), error);
     if (recorder == nullptr) return std::nullopt;
     outputs.push_back(std::move(recorder));
   }

@@ -35,25 +35,6 @@ const FileWriters* WritersFor(const std::string& path, std::string& error) {
   return writers;
 }
 
-// A recorder whose module could not be opened: refused, in one line, when
-// it is opened before the show starts.
-class UnopenedRecorder : public Recorder {
- public:
-  UnopenedRecorder(const std::string& path, std::string reason)
-      : Recorder(path), reason_(std::move(reason)) {}
-  bool Open(std::string& error) override {
-    error = reason_;
-    return false;
-  }
-  bool Finish(const vpc::Machine&, int, std::string& error) override {
-    error = reason_;
-    return false;
-  }
-
- private:
-  std::string reason_;
-};
-
 }  // namespace
 
 bool CanWritePng(const std::string& path, std::string& error) { return WritersFor(path, error) != nullptr; }
@@ -86,12 +67,14 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   return writers->readIndexedPng(path, image, error);
 }
 
-std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options) {
+std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options, std::string& error) {
   std::string reason;
   const FileWriters* writers = Writers(reason);
-  if (writers != nullptr) return std::unique_ptr<Recorder>(writers->newGifRecorder(options));
-  return std::make_unique<UnopenedRecorder>(options.path,
-                                            "cannot record " + Printable(options.path) + ": " + reason);
+  if (writers == nullptr) {
+    error = "cannot record " + Printable(options.path) + ": " + reason;
+    return nullptr;
+  }
+  return std::unique_ptr<Recorder>(writers->newGifRecorder(options));
 }
 
 }  // namespace host

@@ -8,7 +8,8 @@
 namespace {
 
 host::Recorder* NewGifRecorder(const host::RecordOptions& options) {
-  return host::MakeGifRecorder(options).release();
+  std::string never;  // the module's own recorder is always made
+  return host::MakeGifRecorder(options, never).release();
 }
 
 constexpr host::FileWriters Writers{&host::WriteIndexedPng, &host::WriteRgbPng, &host::WriteScreenPng,

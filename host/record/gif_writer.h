@@ -1,8 +1,8 @@
 // An animated GIF of a run's images, written as they come: each image of
 // the 320 x 200 screen with each pixel a block of the frame (capture_frame.h),
 // then the closing still at the frame's size. It needs nothing of the host
-// but giflib and a stdio stream, so that the web page can make the same
-// file from the images it played.
+// but giflib and a stdio stream; the GIF recorder (record_gif.cpp) feeds it
+// the run's images, in the command and in the page's clips alike.
 //
 // Each frame has its own colour table, since the fade changes colours every
 // step. A frame holds only the rectangle where the picture changed, and

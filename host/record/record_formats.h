@@ -11,9 +11,9 @@ namespace host {
 // A name with one %d (see record_name.h): every image as an indexed PNG
 // at the frame of the blocks (capture_frame.h), numbered from 1.
 std::unique_ptr<Recorder> MakePngSequenceRecorder(const RecordOptions& options);
-std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options);
-// From the module loader-mp4.so: nothing, with a one-line reason, when it
-// cannot be opened.
+// The GIF recorder from the module loader-files.so, the MP4 recorder from
+// loader-mp4.so: nothing, with a one-line reason, when it cannot be opened.
+std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options, std::string& error);
 std::unique_ptr<Recorder> MakeMp4Recorder(const RecordOptions& options, std::string& error);
 
 }  // namespace host

@@ -62,7 +62,7 @@ class GifRecorder : public Recorder {
 
 }  // namespace
 
-std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options) {
+std::unique_ptr<Recorder> MakeGifRecorder(const RecordOptions& options, std::string& /*error*/) {
   return std::make_unique<GifRecorder>(options);
 }
 

@@ -11,7 +11,7 @@ std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, std::string
   switch (*format) {
     case RecordFormat::PngSequence: return MakePngSequenceRecorder(options);
     case RecordFormat::Mp4: return MakeMp4Recorder(options, error);
-    case RecordFormat::Gif: return MakeGifRecorder(options);
+    case RecordFormat::Gif: return MakeGifRecorder(options, error);
   }
   return nullptr;
 }
