@@ -65,15 +65,10 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   Put(line, static_cast<size_t>(end - line));
 }
 
-void TraceWriter::Put(const char* text, size_t length) {
-  if (pending_.size() + length > PendingBytes) WritePending();
-  pending_.append(text, length);
-}
-
-void TraceWriter::WritePending() {
-  if (pending_.empty()) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), file_.Stream());
-  pending_.clear();
+bool TraceWriter::Open(std::string& error) {
+  if (!file_.Open(error)) return false;
+  std::setvbuf(file_.Stream(), nullptr, _IOFBF, BlockBytes);
+  return true;
 }
 
 std::string EndRecords(const vpc::Machine& machine, int exitCode) {
@@ -111,8 +106,8 @@ std::string EndRecords(const vpc::Machine& machine, int exitCode) {
 }
 
 bool TraceWriter::Finish(const vpc::Machine& machine, int exitCode, std::string& error) {
-  pending_ += EndRecords(machine, exitCode);
-  WritePending();
+  std::string end = EndRecords(machine, exitCode);
+  Put(end.data(), end.size());
   return file_.Commit(error);
 }
 

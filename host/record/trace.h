@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,7 @@ uint32_t DacCrc(const vpc::Machine& machine);
 class TraceWriter : public RunOutput {
  public:
   explicit TraceWriter(std::string path) : file_(std::move(path)) {}
-  bool Open(std::string& error) override {
-    pending_.reserve(PendingBytes);
-    return file_.Open(error);
-  }
+  bool Open(std::string& error) override;
 
   // The run-time seeds its generator from each time-of-day read it makes:
   // seconds:hundredths in the high word, hours:minutes in the low word.
@@ -33,13 +31,11 @@ class TraceWriter : public RunOutput {
   bool Finish(const vpc::Machine& machine, int exitCode, std::string& error) override;
 
  private:
-  // The lines go to the file in blocks, not one call each.
-  static constexpr size_t PendingBytes = 64 * 1024;
-  void Put(const char* text, size_t length);
-  void WritePending();
+  // The lines go to the file in blocks of this size, not one call each.
+  static constexpr size_t BlockBytes = 64 * 1024;
+  void Put(const char* text, size_t length) { std::fwrite(text, 1, length, file_.Stream()); }
 
   AtomicFile file_;
-  std::string pending_;
   // The screen's CRC at its version: a screen not written since keeps it.
   uint64_t screenVersion_ = 0;
   uint32_t screenCrc_ = 0;
