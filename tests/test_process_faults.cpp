@@ -269,6 +269,19 @@ TEST(SharedFolders, ADeviceOrAFifoWithAReaderIsWritten) {
   auto toStdout = piped.Wait(60000);
   EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
   EXPECT_NE(ReadFile(dir + "/piped").find("keys none\n"), std::string::npos);
+  // And a regular file there: the trace and the show's own lines both
+  // whole in it, neither written over the other.
+  RunningLoader filed;
+  filed.wrapper = {"/bin/sh", "-c", "\"$@\" >\"$FILED\"", "sh"};
+  StartLoader(filed, {"--headless", "--clock", Clock, "--trace", "/dev/stdout"}, {"FILED=" + dir + "/filed"});
+  auto toFile = filed.Wait(60000);
+  EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+  std::string written = ReadFile(dir + "/filed");
+  std::string golden = ReadFile(std::string(LOADER_SOURCE_DIR) + "/tests/golden/keyless.trace");
+  std::string closing = testing_support::RunLoader({"--headless", "--clock", Clock}).out;
+  EXPECT_NE(written.find(golden), std::string::npos) << written.substr(0, 200);
+  EXPECT_NE(written.find(closing), std::string::npos) << written.substr(0, 200);
+  EXPECT_EQ(written.size(), golden.size() + closing.size());
   std::filesystem::remove_all(dir);
 }
 

@@ -17,18 +17,19 @@ namespace {
 // The names of the process's own standard descriptors and open files,
 // links that the system makes and no one can plant: written into
 // whatever they lead to, as a shell's redirection would be.
-bool NamesOwnDescriptor(const std::string& path) {
-  for (const char* own : {"/dev/stdout", "/dev/stderr"}) {
-    if (path == own) return true;
-  }
+// The number of the process's own descriptor that path names, or -1.
+int OwnDescriptor(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
   for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
     std::string prefix = folder;
-    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+    if (path.size() > prefix.size() && path.size() - prefix.size() <= 9 &&
+        path.compare(0, prefix.size(), prefix) == 0 &&
         path.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
-      return true;
+      return std::stoi(path.substr(prefix.size()));
     }
   }
-  return false;
+  return -1;
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ bool AtomicFile::Reserve(std::string& error) {
   // a file, and only a device or FIFO named as itself is written into.
   struct stat target {};
   bool exists = ::lstat(path_.c_str(), &target) == 0;
-  if (exists && NamesOwnDescriptor(path_)) {
+  if (exists && OwnDescriptor(path_) >= 0) {
     if (!OpenDevice(true, error)) return false;
   } else if (exists && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
     if (!OpenDevice(false, error)) return false;
@@ -103,8 +104,12 @@ bool AtomicFile::OpenDevice(bool ownDescriptor, std::string& error) {
   // or FIFO that was named, not a link put in its place since; one of the
   // process's own descriptors may be anything but a folder.
   temporary_ = path_;
-  descriptor_ =
-      ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (ownDescriptor ? 0 : O_NOFOLLOW));
+  // One of the process's own is taken as it is, sharing its place in the
+  // file: opened again by its name, a regular file there would be written
+  // from its start, over what the process writes to it.
+  descriptor_ = ownDescriptor
+                    ? ::fcntl(OwnDescriptor(path_), F_DUPFD_CLOEXEC, 0)
+                    : ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (descriptor_ < 0) {
     return errno == ENXIO ? Failed("a FIFO that no one reads", error) : Failed(errno, error);
   }
@@ -114,6 +119,10 @@ bool AtomicFile::OpenDevice(bool ownDescriptor, std::string& error) {
     return Failed("not a regular file, a character device or a FIFO", error);
   }
   int flags = ::fcntl(descriptor_, F_GETFL);
+  if (ownDescriptor) {
+    // Not opened for writing: refused now rather than after the run.
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? true : Failed(EBADF, error);
+  }
   if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(errno, error);
   return true;
 }
