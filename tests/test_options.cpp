@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/cli/bash_completion.h"
@@ -891,6 +892,11 @@ TEST(ConfigFile, AMissingFileIsNoDefaultsAndAnUnreadableOneAnError) {
   // A folder in the file's place.
   EXPECT_FALSE(host::ReadConfigFile((folder / "loader").string(), error));
   EXPECT_NE(error.find((folder / "loader").string()), std::string::npos) << error;
+  // A FIFO in its place is refused at once, not waited on for a writer.
+  const fs::path fifo = folder / "fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(host::ReadConfigFile(fifo.string(), error));
+  EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
   const fs::path file = folder / "loader/loader.conf";
   std::ofstream(file) << "scale 2\nlinger 1.5\nscaling nearest\n";
   auto defaults = host::ReadConfigFile(file.string(), error);

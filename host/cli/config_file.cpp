@@ -1,15 +1,13 @@
 #include "host/cli/config_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "host/cli/option_rows.h"
 #include "host/cli/option_values.h"
 #include "host/cli/options.h"
+#include "host/files/read_file.h"
 
 namespace host {
 
@@ -98,31 +96,18 @@ std::optional<std::vector<std::string>> ParseConfigText(const std::string& text,
 
 std::optional<std::vector<std::string>> ReadConfigFile(const std::string& path, std::string& error) {
   if (path.empty()) return std::vector<std::string>{};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    // No file (or no folder for it): no defaults.
-    if (errno == ENOENT || errno == ENOTDIR) return std::vector<std::string>{};
-    error = "cannot read the configuration " + Quoted(path) + ": " + std::strerror(errno);
-    return std::nullopt;
+  std::string text, reason;
+  switch (ReadWholeFile(path, MostBytes, text, reason)) {
+    case ReadOutcome::Read: return ParseConfigText(text, path, error);
+    case ReadOutcome::Missing:
+      return std::vector<std::string>{};  // no file (or no folder for it): no defaults
+    case ReadOutcome::TooLarge:
+      error = "the configuration " + Quoted(path) + " is larger than 1 MB, not a file of options";
+      return std::nullopt;
+    case ReadOutcome::Failed: break;
   }
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= MostBytes) {
-    text.append(buffer, got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read the configuration " + Quoted(path) + ": " + std::strerror(reason);
-    return std::nullopt;
-  }
-  if (text.size() > MostBytes) {
-    error = "the configuration " + Quoted(path) + " is larger than 1 MB, not a file of options";
-    return std::nullopt;
-  }
-  return ParseConfigText(text, path, error);
+  error = "cannot read the configuration " + Quoted(path) + ": " + reason;
+  return std::nullopt;
 }
 
 }  // namespace host

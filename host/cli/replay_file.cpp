@@ -1,8 +1,5 @@
 #include "host/cli/replay_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "host/cli/options.h"
 #include "host/files/printable.h"
@@ -144,32 +141,18 @@ std::optional<Replay> ParseReplay(const std::string& text, const std::string& na
 }
 
 std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
-  auto cannot = [&](int reason) {
-    error = "cannot read the replay '" + Printable(path) + "': " + std::strerror(reason);
-    return std::nullopt;
-  };
   // No FIFO: it would wait for a writer without a word.
-  std::string why;
-  std::FILE* file = OpenFileToRead(path, why);
-  if (file == nullptr) {
-    error = "cannot read the replay '" + Printable(path) + "': " + why;
-    return std::nullopt;
+  std::string text, why;
+  switch (ReadWholeFile(path, LargestReplay, text, why)) {
+    case ReadOutcome::Read: return ParseReplay(text, path, error);
+    case ReadOutcome::TooLarge:
+      error = "replay '" + Printable(path) + "': larger than 16 MB, not a loader replay";
+      return std::nullopt;
+    case ReadOutcome::Missing:
+    case ReadOutcome::Failed: break;
   }
-  std::string text;
-  char chunk[65536];
-  size_t size = 0;
-  while (text.size() <= LargestReplay && (size = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    text.append(chunk, size);
-  }
-  bool failed = std::ferror(file) != 0;
-  int reason = errno;
-  std::fclose(file);
-  if (failed) return cannot(reason);
-  if (text.size() > LargestReplay) {
-    error = "replay '" + Printable(path) + "': larger than 16 MB, not a loader replay";
-    return std::nullopt;
-  }
-  return ParseReplay(text, path, error);
+  error = "cannot read the replay '" + Printable(path) + "': " + why;
+  return std::nullopt;
 }
 
 std::string ReplayText(const Replay& replay) {

@@ -5,14 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace host {
 
-std::FILE* OpenFileToRead(const std::string& path, std::string& reason) {
+namespace {
+
+// The file opened for reading, or nothing with the reason; missing when
+// there is none.
+std::FILE* OpenFileToRead(const std::string& path, std::string& reason, bool& missing) {
   // Without waiting: opening a FIFO would wait for a writer.
   int descriptor = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
+    missing = errno == ENOENT || errno == ENOTDIR;
     reason = std::strerror(errno);
     return nullptr;
   }
@@ -32,6 +38,27 @@ std::FILE* OpenFileToRead(const std::string& path, std::string& reason) {
     ::close(descriptor);
   }
   return file;
+}
+
+}  // namespace
+
+ReadOutcome ReadWholeFile(const std::string& path, size_t most, std::string& text, std::string& reason) {
+  bool missing = false;
+  std::FILE* file = OpenFileToRead(path, reason, missing);
+  if (file == nullptr) return missing ? ReadOutcome::Missing : ReadOutcome::Failed;
+  text.clear();
+  char chunk[65536];
+  size_t size = 0;
+  while (text.size() <= most && (size = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    text.append(chunk, size);
+  bool failed = std::ferror(file) != 0;
+  int error = errno;
+  std::fclose(file);
+  if (failed) {
+    reason = std::strerror(error);
+    return ReadOutcome::Failed;
+  }
+  return text.size() > most ? ReadOutcome::TooLarge : ReadOutcome::Read;
 }
 
 }  // namespace host
