@@ -298,12 +298,13 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments,
   const bool window = !options.headless && !options.terminal;
   if (given.count("--record-scale") != 0 && options.recordPath.empty() && !window)
     return fail("--record-scale needs --record, or the window's Ctrl+F12");
-  if (given.count("--crf") != 0 && !NamesAnMp4(options.recordPath) &&
-      !(window && options.windowRecordFormat == RecordFormat::Mp4))
-    return fail("--crf needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
-  if (given.count("--preset") != 0 && !NamesAnMp4(options.recordPath) &&
-      !(window && options.windowRecordFormat == RecordFormat::Mp4))
-    return fail("--preset needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
+  const bool mp4 =
+      NamesAnMp4(options.recordPath) || (window && options.windowRecordFormat == RecordFormat::Mp4);
+  for (const char* encoder : {"--crf", "--preset"}) {
+    if (given.count(encoder) != 0 && !mp4)
+      return fail(std::string(encoder) +
+                  " needs an MP4 recording (--record NAME.mp4, or the window's Ctrl+F12 in mp4)");
+  }
   if (given.count("--record-aspect") != 0 && (options.recordPath.empty() || NamesAnMp4(options.recordPath)) &&
       !window)
     return fail("--record-aspect needs a GIF or PNG sequence recording, or the window's F12 and Ctrl+F12");

@@ -32,12 +32,10 @@ constexpr int Slots = 64;
 Slot slots[Slots];
 
 // How many SignalsWait live: a handler in another thread waits for them.
-std::atomic<int> waiting{0};
-
 // Signals wait while a slot changes, so that a handler never sees a
 // temporary that exists but is not remembered, or one remembered that
 // someone else may have created.
-using SignalsHeld = SignalsWait;
+std::atomic<int> waiting{0};
 
 // What ".part" and the random letters add to a temporary's name.
 constexpr size_t TemporarySuffix = 5 + 10;
@@ -96,7 +94,7 @@ template <typename Create>
 bool CreateRemembered(const std::string& base, bool folder, std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = TemporaryBase(base) + ".part" + RandomLetters();
-    SignalsHeld held;
+    SignalsWait held;
     Slot* slot = Claim(candidate, folder);
     if (slot == nullptr) {
       errno = candidate.size() >= sizeof slots[0].name ? ENAMETOOLONG : EMFILE;
@@ -167,14 +165,14 @@ bool CreateTemporaryFolder(const std::string& base, std::string& name) {
 }
 
 bool KeepTemporary(const std::string& name, const std::string& target) {
-  SignalsHeld held;
+  SignalsWait held;
   if (std::rename(name.c_str(), target.c_str()) != 0) return false;
   if (Slot* slot = Find(name)) slot->state = Free;
   return true;
 }
 
 void RemoveTemporary(const std::string& name) {
-  SignalsHeld held;
+  SignalsWait held;
   Slot* slot = Find(name);
   if (slot != nullptr && slot->folder) {
     RemoveFolder(name.c_str());
@@ -185,7 +183,7 @@ void RemoveTemporary(const std::string& name) {
 }
 
 bool RememberClaim(const std::string& path) {
-  SignalsHeld held;
+  SignalsWait held;
   Slot* slot = Claim(path, false);
   if (slot == nullptr) return false;
   slot->state = Held;
@@ -193,7 +191,7 @@ bool RememberClaim(const std::string& path) {
 }
 
 void ForgetClaim(const std::string& path) {
-  SignalsHeld held;
+  SignalsWait held;
   if (Slot* slot = Find(path)) slot->state = Free;
 }
 

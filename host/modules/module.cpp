@@ -238,15 +238,9 @@ void* ModuleEntry(const std::string& name, const char* entry, std::string& error
             Printable(folder) + "/../lib/loader";
     return nullptr;
   }
+  // Its interface was read from its file before it was opened (OpenModule).
   void* module = OpenModule(path, error);
   if (module == nullptr) return nullptr;
-  const auto* interface = static_cast<const char*>(::dlsym(module, "LoaderModuleInterface"));
-  if (interface == nullptr || std::strcmp(interface, LOADER_MODULE_INTERFACE) != 0) {
-    error = Printable(path) + " was built for another loader (" +
-            (interface != nullptr ? Printable(interface) : "no interface") + ", this one is " +
-            LOADER_MODULE_INTERFACE + ")";
-    return nullptr;
-  }
   ::dlerror();
   void* address = ::dlsym(module, entry);
   if (address == nullptr) {
