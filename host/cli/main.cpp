@@ -117,14 +117,6 @@ std::string WhatWasNotBuilt(const host::Options& options) {
   return "";
 }
 
-// Whether the arguments (or defaults) give the option, alone or with =.
-bool GivesOption(const std::vector<std::string>& arguments, const std::string& name) {
-  for (const std::string& argument : arguments) {
-    if (argument == name || argument.rfind(name + "=", 0) == 0) return true;
-  }
-  return false;
-}
-
 int Play(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParseResult parsed = host::ParseOptions(arguments);
@@ -137,25 +129,24 @@ int Play(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  // The user's defaults under the command line, which wins.
+  // The user's defaults under the command line, which wins. Without the
+  // MP4 recorder, Ctrl+F12 records a GIF unless told otherwise: a default
+  // under the user's, so that the options' rules see it (--crf then needs
+  // an MP4 named), and an MP4 asked for is refused as --record's is.
   std::string configError;
-  std::optional<std::vector<std::string>> defaults =
-      host::ReadConfigFile(host::ConfigFilePath(), configError);
-  if (!defaults) return Fail(configError, BadUsage);
-  if (!defaults->empty()) {
-    parsed = host::ParseOptions(arguments, *defaults);
+  std::optional<std::vector<std::string>> config = host::ReadConfigFile(host::ConfigFilePath(), configError);
+  if (!config) return Fail(configError, BadUsage);
+  std::vector<std::string> defaults;
+  if (!host::Mp4RecorderBuilt()) defaults.push_back("--record-format=gif");
+  defaults.insert(defaults.end(), config->begin(), config->end());
+  if (!defaults.empty()) {
+    parsed = host::ParseOptions(arguments, defaults);
     if (!parsed.error.empty()) return Fail(parsed.error, BadUsage);
   }
   host::Options& options = parsed.options;
   if (std::string missing = WhatWasNotBuilt(options); !missing.empty()) return Fail(missing, BadUsage);
-  // Without the MP4 recorder, Ctrl+F12 records a GIF unless told otherwise,
-  // and an MP4 asked for is refused as --record's is.
   if (!host::Mp4RecorderBuilt() && options.windowRecordFormat == host::RecordFormat::Mp4) {
-    if (GivesOption(arguments, "--record-format") || GivesOption(*defaults, "--record-format")) {
-      return Fail("--record-format mp4 needs the MP4 recorder, and this loader was built without it",
-                  BadUsage);
-    }
-    options.windowRecordFormat = host::RecordFormat::Gif;
+    return Fail("--record-format mp4 needs the MP4 recorder, and this loader was built without it", BadUsage);
   }
   if (std::string lacks = host::WhatTheTerminalLacks(); options.terminal && !lacks.empty()) {
     return Fail("--terminal needs " + lacks, BadUsage);

@@ -57,13 +57,18 @@ for case in "WINDOW|loader-mp4 loader-terminal" "TERMINAL|loader-mp4 loader-wind
 done
 
 # Without the MP4 recorder alone: the window's Ctrl+F12 cannot be told to
-# record an MP4 (and records a GIF by default).
+# record an MP4 (and records a GIF by default, so that an MP4's own
+# options are refused rather than left unused).
 if cmake --build "$work/no-MP4" -j "$jobs" --target loader >"$work/no-MP4-build.log" 2>&1; then
-  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$work/no-MP4/loader" --record-format mp4 \
-    >"$work/out" 2>"$work/err" </dev/null
-  code=$?
-  check "LOADER_MP4=OFF: --record-format mp4 is refused in one line (exit $code): $(head -1 "$work/err")" \
-    bash -c '[[ $1 -eq 2 && $(wc -l <"$2") -eq 1 ]] && grep -q "needs the MP4 recorder" "$2"' - "$code" "$work/err"
+  for given in "--record-format mp4|needs the MP4 recorder" "--crf 20|--crf needs an MP4 recording"; do
+    IFS='|' read -r option said <<<"$given"
+    # shellcheck disable=SC2086 # the option and its value, two words
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$work/no-MP4/loader" $option \
+      >"$work/out" 2>"$work/err" </dev/null
+    code=$?
+    check "LOADER_MP4=OFF: $option is refused in one line (exit $code): $(head -1 "$work/err")" \
+      bash -c '[[ $1 -eq 2 && $(wc -l <"$2") -eq 1 ]] && grep -q -e "$3" "$2"' - "$code" "$work/err" "$said"
+  done
 else
   check "LOADER_MP4=OFF: the command builds" false
 fi
