@@ -1,7 +1,7 @@
 # make uninstall: removes every file that the last install put in place, as
 # its manifest (install_manifest.txt in the build folder) lists them, and
-# then the loader's own folders (lib/loader, share/loader, share/doc/loader)
-# when that leaves them empty. Folders shared with other programs stay.
+# then the loader's own folders (lib/loader, share/loader, share/doc/loader
+# and share/doc/loader-mp4) when that leaves them empty. Folders shared with other programs stay.
 # Usage: cmake -DMANIFEST=install_manifest.txt -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "loader: nothing to uninstall: no ${MANIFEST} (install first)")
@@ -14,7 +14,7 @@ foreach(file IN LISTS files)
     file(REMOVE "${file}")
   endif()
   get_filename_component(folder "${file}" DIRECTORY)
-  if(folder MATCHES "/loader$")
+  if(folder MATCHES "/loader(-mp4)?$")
     list(APPEND folders "${folder}")
   endif()
 endforeach()

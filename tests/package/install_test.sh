@@ -194,6 +194,7 @@ for file in "${files[@]}"; do [[ -e $stage/$file ]] && left+=("$file"); done
 check "make uninstall removes every installed file" test ${#left[@]} -eq 0
 [[ ${#left[@]} -eq 0 ]] || echo "    left: ${left[*]}"
 check "make uninstall removes the loader's own folders" \
-  bash -c '! test -e "$1/lib/loader" -o -e "$1/share/loader" -o -e "$1/share/doc/loader"' - "$stage"
+  bash -c '! test -e "$1/lib/loader" -o -e "$1/share/loader" -o -e "$1/share/doc/loader" \
+    -o -e "$1/share/doc/loader-mp4"' - "$stage"
 
 finish
