@@ -1,5 +1,6 @@
-// Rewind and fast forward against the VGA's pace, on the host's clock, as
-// the window's show thread plays them through the session and the pacer:
+// Rewind and fast forward against the VGA's pace, on the host's clock: a
+// model of the window's show thread, the session and the pacer as it
+// plays them (without the window's mailbox and its landing on a move):
 // each image waited for until it is due, then taken as the window posts it
 // (its 64000 bytes copied), and counted on time when it comes within one
 // VGA period of its time (what the players call late leaves it out). A

@@ -5,13 +5,14 @@
 # their lock file.
 set -euo pipefail
 
+# dpkg-dev: the hardening flags of every build (dpkg-buildflags), and the
+# web build's unpacking of Debian's giflib sources (tools/giflib-source.sh).
 build=(cmake g++ make pkg-config libpng-dev zlib1g-dev libsdl2-dev libx11-dev console-setup-linux
-  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libncurses-dev help2man)
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev libchafa-dev libncurses-dev help2man dpkg-dev)
 # CPack's Debian generator reads the binaries' kind with file(1).
-package=(dpkg-dev file)
+package=(file)
 checks=(desktop-file-utils appstream shared-mime-info lintian clang-format shellcheck)
-# The web build unpacks Debian's giflib sources with dpkg-source (tools/giflib-source.sh).
-web=(emscripten node-acorn nodejs dpkg-dev)
+web=(emscripten node-acorn nodejs)
 # The browser tests' own packages come from npm's registry, by their lock
 # file. Debian's npm is asked for only where no npm is there: a Node.js
 # from elsewhere brings its own, and conflicts with Debian's.
