@@ -38,7 +38,7 @@ uint64_t Memory::ScreenVersion() const {
 }
 
 void Memory::Move(uint32_t to, uint32_t from, uint32_t count) {
-  if (to < ScreenStart + ScreenBytes && to + count > ScreenStart) {
+  if (ReachesScreen(to, count)) {
     // Whoever watches the screen is spared a screen that a move left as it
     // was: the show copies its frames and logo rows over the same bytes
     // again and again.

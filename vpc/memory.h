@@ -12,6 +12,9 @@ class Memory {
   // The graphics screen of mode 13h: 64000 bytes at A000:0000.
   static constexpr uint32_t ScreenStart = 0xA0000;
   static constexpr uint32_t ScreenBytes = 64000;
+  static bool ReachesScreen(uint32_t at, uint32_t count) {
+    return at < ScreenStart + ScreenBytes && at + count > ScreenStart;
+  }
 
   // All zero, as the kernel's untouched pages are: a page costs something
   // only once the program touches it.
@@ -63,7 +66,7 @@ class Memory {
   void NoteWrite(uint16_t segment, uint16_t offset, uint32_t count) {
     uint32_t at = Linear(segment, offset);
     bool wraps = offset + count > 0x10000 || at + count > Size;
-    if (wraps || (at < ScreenStart + ScreenBytes && at + count > ScreenStart)) screenWritten_ = true;
+    if (wraps || ReachesScreen(at, count)) screenWritten_ = true;
   }
 
   uint8_t* bytes_;

@@ -13,8 +13,11 @@ extern uint8_t* memoryBase;
 // at A0000h), so that the machine can tell a screen left as it was.
 extern bool screenWritten;
 
+// The graphics screen's bytes, A0000h on.
+constexpr uint32_t ScreenStart = 0xA0000, ScreenBytes = 64000;
+
 inline bool ReachesScreen(uint32_t linear, uint32_t count) {
-  return linear < 0xAFA00 && linear + count > 0xA0000;
+  return linear < ScreenStart + ScreenBytes && linear + count > ScreenStart;
 }
 
 inline uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
@@ -28,7 +31,7 @@ inline uint8_t ReadByte(uint16_t segment, uint16_t offset) {
 inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   uint32_t linear = LinearAddress(segment, offset);
   memoryBase[linear] = value;
-  if (linear - 0xA0000u < 64000u) screenWritten = true;
+  if (linear - ScreenStart < ScreenBytes) screenWritten = true;
 }
 
 // A call into the machine: its memory moves whole spans at once.
