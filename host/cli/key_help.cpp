@@ -1,30 +1,52 @@
 #include "host/cli/key_help.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "host/cli/option_rows.h"
+#include "host/session/player_controls.h"
+#include "host/session/seek.h"
 
 namespace host {
 
 namespace {
 
+// Every speed from the slowest to the fastest, as the controls name them.
+std::string Speeds() {
+  std::string names;
+  for (int speed = SlowestSpeed; speed <= FastestSpeed; ++speed)
+    names += (names.empty() ? "" : ", ") + SpeedName(speed);
+  return names;
+}
+
+// A wait in seconds, as few digits as it needs ("0.7 s", "0.15 s").
+std::string Seconds(std::chrono::steady_clock::duration wait) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(wait).count());
+  return text;
+}
+
 // A paused show's keys and moves, the same in every front end
 // (host/session/seek.h).
 void AddPausedMoves(std::vector<KeyRow>& rows) {
-  rows.insert(rows.end(), {
-                              {"Right, Left", "paused: one image forward, back"},
-                              {"Page Down, Page Up", "paused: one second (70 images) forward, back"},
-                              {"Home, End", "paused: the first image, the last before the closing screen"},
-                          });
+  rows.insert(rows.end(),
+              {
+                  {"Right, Left", "paused: one image forward, back"},
+                  {"Page Down, Page Up",
+                   "paused: one second (" + std::to_string(ImagesPerSecond) + " images) forward, back"},
+                  {"Home, End", "paused: the first image, the last before the closing screen"},
+              });
 }
 
 // The player's own keys: the rewind and the speed (host/session/player_controls.h).
-void AddPlayerKeys(std::vector<KeyRow>& rows, const char* rewinding) {
-  rows.insert(rows.end(), {
-                              {"Backspace", rewinding},
-                              {"[, ]",
-                               "the speed halved, doubled: 1/8, 1/4, 1/2, 1x, 2x, 4x, 8x (the show's virtual "
-                               "time; recordings keep 70.086 images a second)"},
-                              {"=", "the VGA's own speed, 1x"},
-                          });
+void AddPlayerKeys(std::vector<KeyRow>& rows, const std::string& rewinding) {
+  rows.insert(rows.end(),
+              {
+                  {"Backspace", rewinding},
+                  {"[, ]", "the speed halved, doubled: " + Speeds() +
+                               " (the show's virtual time; recordings keep 70.086 images a second)"},
+                  {"=", "the VGA's own speed, 1x"},
+              });
 }
 
 const char* const Rewinding =
@@ -32,16 +54,16 @@ const char* const Rewinding =
 
 // A standard gamepad's controls, the same in the window and on the page.
 void AddGamepad(std::vector<KeyRow>& rows, const char* southButton) {
-  rows.insert(rows.end(),
-              {
-                  {"gamepad A", southButton},
-                  {"gamepad Start", "pauses the show and plays on"},
-                  {"gamepad shoulders",
-                   "one image back, forward while paused (the pad's left and right too); "
-                   "playing, the first press pauses"},
-                  {"gamepad triggers", "held: the left rewinds, the right fast forwards at 4x at least"},
-                  {"gamepad up, down", "the speed doubled, halved"},
-              });
+  rows.insert(rows.end(), {
+                              {"gamepad A", southButton},
+                              {"gamepad Start", "pauses the show and plays on"},
+                              {"gamepad shoulders",
+                               "one image back, forward while paused (the pad's left and right too); "
+                               "playing, the first press pauses"},
+                              {"gamepad triggers", "held: the left rewinds, the right fast forwards at " +
+                                                       SpeedName(HeldFastForwardSpeed) + " at least"},
+                              {"gamepad up, down", "the speed doubled, halved"},
+                          });
 }
 
 const char* const Pausing =
@@ -91,8 +113,9 @@ KeySection Terminal() {
   // repeats keep coming.
   AddPlayerKeys(terminal.rows,
                 "rewinds while held: a terminal tells no release, so the rewind goes on while the "
-                "key's repeats come, and is paused once they stop (0.7 s after a single press, 0.15 s "
-                "after the last repeat); p pauses it at once");
+                "key's repeats come, and is paused once they stop (" +
+                    Seconds(RepeatedHold::FirstRepeatWait) + " after a single press, " +
+                    Seconds(RepeatedHold::RepeatWait) + " after the last repeat); p pauses it at once");
   terminal.rows.insert(terminal.rows.end(), {
                                                 {"Ctrl+C", Breaking},
                                                 {"q, Q, Ctrl+C", "leaves the held image"},
