@@ -164,4 +164,18 @@ TEST(Pacer, ARewindThatFallsBehindGoesOnFromWhereItIs) {
   EXPECT_EQ(pacer.RewindDue(97), Zero + milliseconds(55)) << "later: the lost time given up";
 }
 
+TEST(Pacer, APlayersRewindStartsAtItsFirstImageAndAfreshAfterItEnds) {
+  Pacer pacer(Period);
+  EXPECT_FALSE(pacer.Rewinding());
+  EXPECT_TRUE(pacer.RewindAt(100, Zero)) << "the first image starts it";
+  EXPECT_EQ(pacer.RewindDue(99), Zero + milliseconds(10));
+  EXPECT_FALSE(pacer.RewindAt(99, Zero + milliseconds(10))) << "a step shown, on time: the schedule kept";
+  EXPECT_EQ(pacer.RewindDue(98), Zero + milliseconds(20));
+  EXPECT_TRUE(pacer.Rewinding());
+  pacer.EndRewind();
+  EXPECT_FALSE(pacer.Rewinding());
+  EXPECT_TRUE(pacer.RewindAt(50, Zero + milliseconds(500))) << "another rewind, from its own image";
+  EXPECT_EQ(pacer.RewindDue(49), Zero + milliseconds(510));
+}
+
 }  // namespace

@@ -98,6 +98,7 @@ WebPlayer::WebPlayer(host::Session& session, uint32_t holdImage, bool squarePixe
   // it plays at the VGA's own speed.
   pageActions.clear();
   SetPageSpeed(0, 0, emscripten_get_now());
+  PagePacer().EndRewind();
   ReportRun();
 }
 
@@ -126,7 +127,7 @@ void WebPlayer::OnImage(vpc::Machine& machine, uint32_t image) {
     WaitForever();
   }
   at_ = image;
-  if ((controls_.Rewinding() || rewinding_) && Rewind(machine, image)) return;
+  if ((controls_.Rewinding() || PagePacer().Rewinding()) && Rewind(machine, image)) return;
   paused = Paused();
   if (paused) {
     if (WaitWhilePaused(machine, image)) return;
@@ -168,12 +169,7 @@ bool WebPlayer::WaitWhilePaused(vpc::Machine& machine, uint32_t image) {
 }
 
 bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
-  if (!rewinding_) {
-    rewinding_ = true;
-    PagePacer().StartRewind(image, PageNow());
-  } else {
-    PagePacer().RewindShown(image, PageNow());
-  }
+  PagePacer().RewindAt(image, PageNow());
   for (;;) {
     // The page's own pause ends a rewind as the controls' does.
     if (Paused() && controls_.Rewinding()) CarryOut(machine, controls_.Take({host::Action::Kind::Pause}));
@@ -184,7 +180,7 @@ bool WebPlayer::Rewind(vpc::Machine& machine, uint32_t image) {
       CarryOut(machine, controls_.Take(*action));
     }
     if (machine.SwitchedOff() || !controls_.Rewinding()) {
-      rewinding_ = false;
+      PagePacer().EndRewind();
       return false;
     }
     uint32_t target = PagePacer().RewindTarget(image);

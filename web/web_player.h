@@ -70,7 +70,6 @@ class WebPlayer : public vpc::MachineObserver {
   bool debugging_;
   bool moved_ = false;       // the next image is the one a move went to
   bool soughtLast_ = false;  // and it is the last one
-  bool rewinding_ = false;   // the images shown now are a rewind's
   uint32_t at_ = 0;          // the image last come to
   host::Picture picture_;
   host::Picture shown_;  // the canvas's picture

@@ -39,6 +39,16 @@ void Pacer::RewindShown(uint32_t image, Clock::time_point now) {
   if (now > RewindDue(image) + period_ * lateLimit_) StartRewind(image, now);
 }
 
+bool Pacer::RewindAt(uint32_t image, Clock::time_point now) {
+  if (rewinding_) {
+    RewindShown(image, now);
+    return false;
+  }
+  rewinding_ = true;
+  StartRewind(image, now);
+  return true;
+}
+
 Pacer::Clock::duration VgaImagePeriod() {
   return std::chrono::duration_cast<Pacer::Clock::duration>(
       std::chrono::nanoseconds(vpc::Machine::NanosecondsPerImage));

@@ -67,6 +67,12 @@ class Pacer {
   // The rewind's image is being shown at now: too late, the rewind goes on
   // from it as from a fresh start.
   void RewindShown(uint32_t image, Clock::time_point now);
+  // A player's rewind at the image shown at now: its first image starts
+  // it, the others are its steps shown; true for the first. Once it has
+  // ended, the next rewind starts afresh.
+  bool RewindAt(uint32_t image, Clock::time_point now);
+  void EndRewind() { rewinding_ = false; }
+  bool Rewinding() const { return rewinding_; }
 
   // The VGA's period, and an image's at the speed.
   Clock::duration Period() const { return period_; }
@@ -82,6 +88,7 @@ class Pacer {
   int speed_ = 0;
   Clock::time_point start_{};
   bool moved_ = false;
+  bool rewinding_ = false;
   uint32_t rewindFrom_ = 0;
   Clock::time_point rewindStart_{};
 };

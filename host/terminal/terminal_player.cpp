@@ -75,7 +75,7 @@ class PacedTerminal : public vpc::MachineObserver {
       machine.SwitchOff();
       return;
     }
-    if ((controls_.Rewinding() || rewinding_) && Rewind(machine, image)) return;
+    if ((controls_.Rewinding() || pacer_.Rewinding()) && Rewind(machine, image)) return;
     if (controls_.Paused()) {
       WaitWhilePaused(machine, image);
     } else {
@@ -144,13 +144,7 @@ class PacedTerminal : public vpc::MachineObserver {
   // was moved (or the run ended), false when the rewind ended here, paused.
   bool Rewind(vpc::Machine& machine, uint32_t image) {
     Clock::time_point now = Clock::now();
-    if (!rewinding_) {
-      rewinding_ = true;
-      pacer_.StartRewind(image, now);
-      screen_.SetStatus("rewinding while Backspace is held; p pauses");
-    } else {
-      pacer_.RewindShown(image, now);
-    }
+    if (pacer_.RewindAt(image, now)) screen_.SetStatus("rewinding while Backspace is held; p pauses");
     pollfd in{STDIN_FILENO, POLLIN, 0};
     for (;;) {
       uint32_t target = pacer_.RewindTarget(image);
@@ -165,7 +159,7 @@ class PacedTerminal : public vpc::MachineObserver {
         CarryOut(machine, controls_.Take(*PlayerKeyAction(RewindKey, false)));
       }
       if (!controls_.Rewinding()) {
-        rewinding_ = false;
+        pacer_.EndRewind();
         rewindHold_.LetGo();
         return false;
       }
@@ -246,7 +240,6 @@ class PacedTerminal : public vpc::MachineObserver {
   std::string said_;  // the status line as set while playing
   PlayerControls controls_{"Ctrl+C"};
   RepeatedHold rewindHold_;  // Backspace held down, by its repeats
-  bool rewinding_ = false;   // the images shown now are a rewind's
   uint32_t at_ = 0;          // the image last come to
   bool endedByBreak_ = false;
   std::vector<SeekMove> moves_;  // asked for while paused, made in turn

@@ -34,7 +34,7 @@ void PacedShow::OnImage(vpc::Machine& machine, uint32_t image) {
     machine.SwitchOff();
     return;
   }
-  if ((m.rewinding_ || rewinding_) && Rewind(lock, image)) return;
+  if ((m.rewinding_ || pacer_.Rewinding()) && Rewind(lock, image)) return;
   if (m.paused_ && WaitWhilePaused(lock, image)) return;
   TakeKeys(machine);
 }
@@ -66,13 +66,8 @@ void PacedShow::FollowSpeed(uint32_t image) {
 
 bool PacedShow::Rewind(std::unique_lock<std::mutex>& lock, uint32_t image) {
   ImageMailbox& m = mailbox_;
-  auto now = Pacer::Clock::now();
-  if (!rewinding_) {
-    rewinding_ = true;
-    pacer_.StartRewind(image, now);
-    if (verbose_) std::fprintf(stderr, "loader: rewinding from image %u\n", image);
-  } else {
-    pacer_.RewindShown(image, now);
+  if (pacer_.RewindAt(image, Pacer::Clock::now()) && verbose_) {
+    std::fprintf(stderr, "loader: rewinding from image %u\n", image);
   }
   for (;;) {
     FollowSpeed(image);
@@ -86,7 +81,7 @@ bool PacedShow::Rewind(std::unique_lock<std::mutex>& lock, uint32_t image) {
     }
     if (m.closed_) return true;
     if (!m.rewinding_) {
-      rewinding_ = false;
+      pacer_.EndRewind();
       return false;  // paused here
     }
     if (SpeedChanged() || target == image || Pacer::Clock::now() < pacer_.RewindDue(target)) continue;

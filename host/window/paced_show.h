@@ -49,7 +49,6 @@ class PacedShow : public vpc::MachineObserver {
   uint32_t hold_;
   bool verbose_;
   Pacer pacer_;
-  bool rewinding_ = false;  // the images shown now are a rewind's
   Pacer::Clock::time_point first_, last_;
 };
 
