@@ -14,9 +14,12 @@ void ImageMailbox::PostBreak() {
   changed_.notify_all();
 }
 
-void ImageMailbox::TogglePause() {
+void ImageMailbox::Follow(const RunState& state) {
   std::lock_guard<std::mutex> hold(lock_);
-  paused_ = !paused_;
+  if (state.rewinding && !rewinding_) moves_.clear();
+  paused_ = state.paused;
+  rewinding_ = state.rewinding;
+  speed_ = state.speed;
   changed_.notify_all();
 }
 
@@ -29,27 +32,6 @@ void ImageMailbox::PostMove(const SeekMove& move) {
   std::lock_guard<std::mutex> hold(lock_);
   if (!paused_) return;
   moves_.push_back(move);
-  changed_.notify_all();
-}
-
-void ImageMailbox::StartRewind() {
-  std::lock_guard<std::mutex> hold(lock_);
-  rewinding_ = true;
-  paused_ = false;
-  moves_.clear();
-  changed_.notify_all();
-}
-
-void ImageMailbox::StopRewind() {
-  std::lock_guard<std::mutex> hold(lock_);
-  rewinding_ = false;
-  paused_ = true;
-  changed_.notify_all();
-}
-
-void ImageMailbox::SetSpeed(int speed) {
-  std::lock_guard<std::mutex> hold(lock_);
-  speed_ = speed;
   changed_.notify_all();
 }
 

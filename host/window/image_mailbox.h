@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/picture/display_picture.h"
+#include "host/session/player_controls.h"
 #include "host/session/seek.h"
 #include "vpc/machine.h"
 
@@ -22,17 +23,14 @@ class ImageMailbox {
   // The window's side.
   void PostKey(uint16_t word);
   void PostBreak();
-  // Pauses the show at its next image, or plays on from where it stands;
-  // while it is paused, it waits for moves.
-  void TogglePause();
+  // What the player's controls hold (host/session/player_controls.h), for
+  // the show's thread: paused at its next image, where it waits for moves,
+  // or playing on from where it stands; rewinding, backwards until the
+  // rewind ends (a rewind begun drops the moves asked for before it); the
+  // speed from its next image.
+  void Follow(const RunState& state);
   bool Paused();
   void PostMove(const SeekMove& move);
-  // The show plays backwards from where it is, until the rewind ends,
-  // paused where it came to.
-  void StartRewind();
-  void StopRewind();
-  // The show's speed from its next image (host/session/player_controls.h).
-  void SetSpeed(int speed);
   int Speed();
   // The window is going: the show's waits end, and it waits no more.
   void Close();

@@ -76,11 +76,11 @@ void WindowEvents::CarryOut(const Reaction& reaction, const SDL_Keysym* key) {
     case K::Ignore: break;
     case K::GiveKey: mailbox_.PostKey(reaction.word); break;
     case K::Move: mailbox_.PostMove(reaction.move); break;
-    case K::TogglePause: mailbox_.TogglePause(); break;
     case K::RequestBreak: mailbox_.PostBreak(); break;
-    case K::Rewind: mailbox_.StartRewind(); break;
-    case K::StopRewind: mailbox_.StopRewind(); break;
-    case K::SetSpeed: mailbox_.SetSpeed(reaction.speed); break;
+    case K::TogglePause:
+    case K::Rewind:
+    case K::StopRewind:
+    case K::SetSpeed: mailbox_.Follow(controls_.State()); break;
     case K::SwitchOff: closed_ = true; break;
     case K::Leave: left_ = true; break;
     case K::ChangeView:
