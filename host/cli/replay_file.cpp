@@ -1,6 +1,5 @@
 #include "host/cli/replay_file.h"
 
-
 #include "host/cli/options.h"
 #include "host/files/printable.h"
 #include "host/files/read_file.h"
