@@ -75,6 +75,65 @@ TEST(Temporaries, AnyNameThatFitsHasATemporary) {
   std::filesystem::remove_all(dir);
 }
 
+// A kept temporary replaces what is under its target as a rename would: a
+// file there gives way to it and is gone, a link is replaced and not what
+// it points to, a folder refuses it; a folder of its own moves in whole.
+TEST(Temporaries, KeptOverWhatIsThereAsARenameWould) {
+  enum class There { Nothing, File, Link, Folder };
+  struct Case {
+    There there;
+    bool folder;  // the temporary is a folder
+    bool kept;
+  };
+  for (Case c : {Case{There::Nothing, false, true}, Case{There::File, false, true},
+                 Case{There::Link, false, true}, Case{There::Folder, false, false},
+                 Case{There::Nothing, true, true}, Case{There::File, true, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.there) * 2 + c.folder);
+    std::string dir = TempDir();
+    std::string target = dir + "/out";
+    std::string pointee = dir + "/pointee";
+    switch (c.there) {
+      case There::Nothing: break;
+      case There::File: std::ofstream(target) << "old"; break;
+      case There::Link:
+        std::ofstream(pointee) << "pointed at";
+        std::filesystem::create_symlink(pointee, target);
+        break;
+      case There::Folder: std::filesystem::create_directory(target); break;
+    }
+    std::string temporary;
+    if (c.folder) {
+      ASSERT_TRUE(host::CreateTemporaryFolder(target, temporary));
+      std::ofstream(temporary + "/inside") << "new";
+    } else {
+      int descriptor = host::CreateTemporaryFile(target, temporary);
+      ASSERT_GE(descriptor, 0);
+      ASSERT_EQ(::write(descriptor, "new", 3), 3);
+      ::close(descriptor);
+    }
+    EXPECT_EQ(host::KeepTemporary(temporary, target), c.kept);
+    if (!c.kept) host::RemoveTemporary(temporary);
+    std::vector<std::string> left = testing_support::Entries(dir);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"out"};
+    if (c.there == There::Link) expected.push_back("pointee");
+    EXPECT_EQ(left, expected) << "the old file and the temporary gone";
+    std::string kept = c.folder ? target + "/inside" : target;
+    if (c.kept) {
+      EXPECT_FALSE(std::filesystem::is_symlink(target));
+      EXPECT_EQ(ReadFile(kept), "new");
+    } else if (c.there == There::Folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(target));
+      EXPECT_TRUE(std::filesystem::is_empty(target));
+    } else {
+      EXPECT_EQ(ReadFile(target), "old");
+    }
+    if (c.there == There::Link) {
+      EXPECT_EQ(ReadFile(pointee), "pointed at");
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
 // Files moved out together: all take their names and the old files (and
 // the further ones replaced) go; or a move fails, and every old file is
 // back under its name as it was, the new ones in the folder.

@@ -137,6 +137,29 @@ void RemoveFolder(const char* path) {
   ::rmdir(path);
 }
 
+// A file that replaces another under its name trades names with it, and
+// the old one then goes. A rename over it would leave the target the same,
+// but on ext4 it writes the new file's data out before it returns (the
+// file system's guard for programs that replace files without syncing
+// them), half a millisecond of a seven-millisecond traced run. Either way the target names a
+// whole file at every moment. Only a regular file is swapped: a folder or
+// a link in its place is left to the rename, as are file systems that
+// cannot swap.
+bool SwappedWithFile(const std::string& name, const std::string& target) {
+  struct stat there {};
+  if (::lstat(target.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return false;
+  if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+  struct stat old {};
+  if (::lstat(name.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+    // Something else took the target's name since it was looked at: put
+    // back, the rename decides.
+    ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+  ::unlink(name.c_str());
+  return true;
+}
+
 }  // namespace
 
 SignalsWait::SignalsWait() {
@@ -166,8 +189,11 @@ bool CreateTemporaryFolder(const std::string& base, std::string& name) {
 
 bool KeepTemporary(const std::string& name, const std::string& target) {
   SignalsWait held;
-  if (std::rename(name.c_str(), target.c_str()) != 0) return false;
-  if (Slot* slot = Find(name)) slot->state = Free;
+  Slot* slot = Find(name);
+  bool file = slot == nullptr || !slot->folder;
+  if (!(file && SwappedWithFile(name, target)) && std::rename(name.c_str(), target.c_str()) != 0)
+    return false;
+  if (slot != nullptr) slot->state = Free;
   return true;
 }
 

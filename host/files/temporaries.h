@@ -37,8 +37,8 @@ int CreateTemporaryFile(const std::string& base, std::string& name);
 // the umask); false with errno set.
 bool CreateTemporaryFolder(const std::string& base, std::string& name);
 
-// Renames a temporary file to its target; from then on it is kept. False
-// with errno set.
+// Renames a temporary file to its target, replacing what is there as a
+// rename does; from then on it is kept. False with errno set.
 bool KeepTemporary(const std::string& name, const std::string& target);
 
 // Removes a temporary file, or a temporary folder with the files in it.

@@ -67,7 +67,7 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
 
 bool TraceWriter::Open(std::string& error) {
   if (!file_.Open(error)) return false;
-  std::setvbuf(file_.Stream(), nullptr, _IOFBF, BlockBytes);
+  std::setvbuf(file_.Stream(), block_.get(), _IOFBF, BlockBytes);
   return true;
 }
 

@@ -31,10 +31,12 @@ class TraceWriter : public RunOutput {
   bool Finish(const vpc::Machine& machine, int exitCode, std::string& error) override;
 
  private:
-  // The lines go to the file in blocks of this size, not one call each.
+  // The lines go to the file in blocks of this size, not one call each: a
+  // whole show's trace in one. The stream writes from it until it closes.
   static constexpr size_t BlockBytes = 64 * 1024;
   void Put(const char* text, size_t length) { std::fwrite(text, 1, length, file_.Stream()); }
 
+  std::unique_ptr<char[]> block_ = std::make_unique<char[]>(BlockBytes);
   AtomicFile file_;
   // The screen's CRC at its version: a screen not written since keeps it.
   uint64_t screenVersion_ = 0;
