@@ -14,6 +14,11 @@ void FillFrame(Frame frame, uint16_t byteCount, uint8_t colour) {
   pc::FillWords(frame.segment, 0, pc::Word(colour, colour), static_cast<uint16_t>(byteCount / 2));
 }
 
+void FillSpan(Frame frame, uint16_t offset, uint16_t byteCount, uint8_t colour) {
+  pc::FillWords(frame.segment, offset, pc::Word(colour, colour), static_cast<uint16_t>(byteCount / 2));
+  if (byteCount & 1) pc::WriteByte(frame.segment, static_cast<uint16_t>(offset + byteCount - 1), colour);
+}
+
 void CopyFrame(Frame source, Frame destination, uint16_t byteCount) {
   pc::CopyWords(source.segment, 0, destination.segment, 0, static_cast<uint16_t>(byteCount / 2));
 }

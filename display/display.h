@@ -17,6 +17,9 @@ void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
 // Word-wise: an odd byte count leaves its last byte alone.
 void FillFrame(Frame frame, uint16_t byteCount, uint8_t colour);
+// Bytes offset to offset + byteCount - 1 of a frame, odd counts included:
+// words, then the last byte on its own.
+void FillSpan(Frame frame, uint16_t offset, uint16_t byteCount, uint8_t colour);
 void CopyFrame(Frame source, Frame destination, uint16_t byteCount);
 
 // Rows y1 to y2 inclusive, columns x1 up to but not including x2.

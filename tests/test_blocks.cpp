@@ -49,6 +49,24 @@ TEST_F(Blocks, FillAndCopyCoverWholeWordsOnly) {
   }
 }
 
+// A span is every byte from its offset on, an odd last one included, and
+// not one byte either side of it.
+TEST_F(Blocks, FillSpanSetsExactlyItsBytes) {
+  struct Case {
+    uint16_t offset;
+    uint16_t count;
+  };
+  for (Case c : {Case{13038, 8}, Case{101, 9}, Case{100, 1}, Case{0, 255}, Case{63745, 255}, Case{500, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
+    Paint(a, 0x11);
+    FillSpan(a, c.offset, c.count, 0x5A);
+    for (uint32_t i = 0; i < FrameBytes; ++i) {
+      bool inside = i >= c.offset && i < static_cast<uint32_t>(c.offset) + c.count;
+      ASSERT_EQ(At(a, i), inside ? 0x5A : 0x11 + i % 7) << i;
+    }
+  }
+}
+
 TEST_F(Blocks, FillDoesNotReachBeyondTheFrame) {
   // The byte after the 64000 of a block belongs to whatever follows it.
   uint8_t after = machine.RealMemory().Read(static_cast<uint16_t>(a.segment + 4000), 0);
