@@ -30,17 +30,17 @@ bool AnyAlive(const ParticleGrid& particleGrid) {
 }
 
 // One particle's move and its pixel.
-inline void Move(Particle& p, uint16_t target) {
+inline void Move(Particle& p, const pc::BoundSegment& target) {
   if (!p.alive) return;
-  int32_t s = static_cast<int32_t>(p.offset) + p.step;
-  p.offset = static_cast<uint16_t>(s);
+  uint16_t s = static_cast<uint16_t>(p.offset + p.step);
+  p.offset = s;
   // Inside the band is inside the frame: the common case, straight on.
-  if (static_cast<uint32_t>(s - BandTop) < static_cast<uint32_t>(BandEnd - BandTop)) {
-    pc::WriteByte(target, p.offset, p.colour);
+  if (static_cast<uint16_t>(s - BandTop) < BandEnd - BandTop) {
+    target.Write(s, p.colour);
     return;
   }
   p.alive = 0;
-  if (p.offset < FrameBytes) pc::WriteByte(target, p.offset, p.colour);
+  if (s < FrameBytes) target.Write(s, p.colour);
 }
 
 // Rows per step, 2 to 5 up or down: the difference of two draws of 0 to 5,
@@ -60,11 +60,12 @@ int16_t DrawStep() {
 void ArmLetter(uint8_t k, ParticleGrid& particleGrid, Frame logoFrame) {
   SeedFromClock();
   const LetterCell& cell = LetterCells[k];
+  const pc::BoundSegment logo(logoFrame.segment);
   for (uint16_t r = 1; r <= 100; ++r) {
     for (uint16_t c = 1; c <= 49; ++c) {
       Particle& p = particleGrid[r][c];
       p.offset = static_cast<uint16_t>((cell.y1 + r) * FrameWidth + cell.x1 + c);
-      p.colour = pc::ReadByte(logoFrame.segment, p.offset);
+      p.colour = logo.Read(p.offset);
       p.alive = p.colour != 0;
       p.step = DrawStep();
     }
@@ -84,7 +85,7 @@ void BurstStep(uint8_t k, bool& letterDone, ParticleGrid& particleGrid, Frame lo
   // last particle made its last move.
   letterDone = !AnyAlive(particleGrid);
   if (letterDone) return;
-  const uint16_t target = composeFrame.segment;
+  const pc::BoundSegment target(composeFrame.segment);
   for (uint16_t r = 1; r <= 100; ++r) {
     for (Particle* q = particleGrid[r] + 1; q != particleGrid[r] + 50; q += Turn) {
       Move(q[0], target);

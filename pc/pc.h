@@ -76,6 +76,14 @@ extern "C" [[noreturn]] void ProgramEntry();
 // Each platform's pc_memory.h:
 //   uint8_t pc::ReadByte(uint16_t segment, uint16_t offset);
 //   void pc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+// The same on one segment, for a pixel loop: the segment is taken once,
+// when a BoundSegment is made, and no other memory call of this interface
+// may come between that and the loop's last access through it:
+//   class pc::BoundSegment {
+//     explicit BoundSegment(uint16_t segment);
+//     uint8_t Read(uint16_t offset) const;
+//     void Write(uint16_t offset, uint8_t value) const;
+//   };
 // rep movsb, lowest address first:
 //   void pc::CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset,
 //                      uint16_t destinationSegment, uint16_t destinationOffset, uint16_t count);

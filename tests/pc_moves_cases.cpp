@@ -163,6 +163,32 @@ uint16_t RunMoveCases(void (*report)(const char* line), uint16_t& failures) {
       }
     }
   }
+  // A bound segment's writes leave what single-byte writes would, and its
+  // reads give back what is there, at both ends of the segment.
+  static const uint16_t boundOffsets[] = {0, 1, 2, 0x0123, 0x0FFF, 0xF000, 0xFFFE, 0xFFFF};
+  constexpr uint16_t boundCount = sizeof boundOffsets / sizeof boundOffsets[0];
+  Prepare(moved);
+  Prepare(modelled);
+  uint8_t readBack[boundCount];
+  {
+    const pc::BoundSegment bound(moved);
+    for (uint16_t i = 0; i < boundCount; ++i) readBack[i] = bound.Read(boundOffsets[i]);
+    for (uint16_t at : boundOffsets) bound.Write(at, static_cast<uint8_t>(at ^ 0xA5));
+  }
+  bool readRight = true;
+  for (uint16_t i = 0; i < boundCount; ++i) {
+    readRight = readRight && readBack[i] == pc::ReadByte(modelled, boundOffsets[i]);
+    pc::WriteByte(modelled, boundOffsets[i], static_cast<uint8_t>(boundOffsets[i] ^ 0xA5));
+  }
+  cases = static_cast<uint16_t>(cases + 2);
+  if (!readRight) {
+    ++failures;
+    report("BoundSegment: a read gave another byte");
+  }
+  if (FirstDifference(moved, modelled) >= 0) {
+    ++failures;
+    report("BoundSegment: the writes left other bytes");
+  }
   const uint16_t blocks[] = {moved, modelled};
   for (uint16_t block : blocks) {
     r = pc::Registers{};

@@ -2,7 +2,8 @@
 // the string instructions they are named after, on whatever platform runs
 // them: every move, counts around the four- and eight-byte widths, moves
 // apart, overlapping one to nine bytes either way, wrapping their segment,
-// and overlapping across segments. Freestanding, so that the same cases
+// and overlapping across segments; and a bound segment's byte access.
+// Freestanding, so that the same cases
 // run on the virtual PC (test_pc_moves.cpp) and under DOS (dos/moves_test.cpp).
 #pragma once
 

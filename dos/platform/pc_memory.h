@@ -1,6 +1,7 @@
 // Byte access and the row copies on real-mode memory under DOS, inline: the
 // show calls them in its inner loops. DS and ES keep the program's own
-// segment, as the compiler expects: a single byte's segment goes into FS;
+// segment, as the compiler expects: a single byte's segment goes into FS,
+// a bound segment's into GS (which only the sprite row copy also uses);
 // the row copies read through FS and write through GS, or through ES for
 // the string moves, which is then put back from SS (start-up made SS the
 // program's one segment). The direction flag is clear, as start-up left it
@@ -11,7 +12,7 @@
 // access need not tell the compiler that its memory changes, and the
 // compiler may keep the show's own variables in registers across a pixel
 // loop. Being volatile, the accesses stay in their order among themselves.
-// The offset is taken zero-extended in any 32-bit register.
+// A single byte's offset is taken zero-extended in any 32-bit register.
 #pragma once
 
 #include <stdint.h>
@@ -31,6 +32,22 @@ inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
                :
                : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value));
 }
+
+// One segment's bytes, read or written many in a row: the segment goes
+// into GS once, when this is made, and each access is one instruction
+// through a 16-bit index (which wraps in its segment as the offset does).
+class BoundSegment {
+ public:
+  explicit BoundSegment(uint16_t segment) { asm volatile("movw %w0, %%gs" : : "r"(segment)); }
+  uint8_t Read(uint16_t offset) const {
+    uint8_t value;
+    asm volatile("movb %%gs:(%w1), %0" : "=q"(value) : "b"(offset));
+    return value;
+  }
+  void Write(uint16_t offset, uint8_t value) const {
+    asm volatile("movb %1, %%gs:(%w0)" : : "b"(offset), "q"(value));
+  }
+};
 
 namespace platform {
 

@@ -34,6 +34,17 @@ inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   if (linear - ScreenStart < ScreenBytes) screenWritten = true;
 }
 
+// One segment's bytes, read or written many in a row.
+class BoundSegment {
+ public:
+  explicit BoundSegment(uint16_t segment) : segment_(segment) {}
+  uint8_t Read(uint16_t offset) const { return ReadByte(segment_, offset); }
+  void Write(uint16_t offset, uint8_t value) const { WriteByte(segment_, offset, value); }
+
+ private:
+  uint16_t segment_;
+};
+
 // A call into the machine: its memory moves whole spans at once.
 void CopyBytes(uint16_t sourceSegment, uint16_t sourceOffset, uint16_t destinationSegment,
                uint16_t destinationOffset, uint16_t count);
