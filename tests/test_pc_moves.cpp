@@ -65,6 +65,10 @@ TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
       {"a copy that wraps its segment onto the screen's start",
        [] { pc::CopyBytes(Frame, 0, Screen, 0xFF00, 0x200); }, true},
       {"a copy from the screen to a frame", [] { pc::CopyBytes(Screen, 0, Frame, 0, 320); }, false},
+      {"a byte on it through its bound segment", [] { pc::BoundSegment(Screen).Write(200, 7); }, true},
+      {"a byte on it through a segment below it", [] { pc::BoundSegment(0x9800).Write(0x8010, 7); }, true},
+      {"a byte on a frame through its bound segment", [] { pc::BoundSegment(Frame).Write(200, 7); }, false},
+      {"a read through the screen's bound segment", [] { (void)pc::BoundSegment(Screen).Read(200); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,6 +77,12 @@ TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
     EXPECT_EQ(machine.ScreenVersion() != before, c.changes);
     EXPECT_EQ(machine.ScreenVersion(), machine.ScreenVersion()) << "asked again, nothing written";
   }
+  // A bound segment past the megabyte's end wraps to its start, as a
+  // single byte's offset does.
+  pc::WriteByte(0x0000, 0x0005, 1);
+  EXPECT_EQ(pc::BoundSegment(0xFFFF).Read(0x0015), 1);
+  pc::BoundSegment(0xFFFF).Write(0x0016, 2);
+  EXPECT_EQ(pc::ReadByte(0x0000, 0x0006), 2);
   // A byte written before another machine is bound is still this one's.
   uint64_t before = machine.ScreenVersion();
   pc::WriteByte(Screen, 5, 1);

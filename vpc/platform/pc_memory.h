@@ -34,15 +34,29 @@ inline void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   if (linear - ScreenStart < ScreenBytes) screenWritten = true;
 }
 
-// One segment's bytes, read or written many in a row.
+// One segment's bytes, read or written many in a row. A segment that lies
+// whole below the megabyte's end and apart from the screen (a frame's) is
+// a plain array: no wrap to work out and no screen write to note.
 class BoundSegment {
  public:
-  explicit BoundSegment(uint16_t segment) : segment_(segment) {}
-  uint8_t Read(uint16_t offset) const { return ReadByte(segment_, offset); }
-  void Write(uint16_t offset, uint8_t value) const { WriteByte(segment_, offset, value); }
+  explicit BoundSegment(uint16_t segment)
+      : segment_(segment),
+        plain_(static_cast<uint32_t>(segment) * 16 + 0xFFFF < 0x100000 &&
+               !ReachesScreen(static_cast<uint32_t>(segment) * 16, 0x10000)),
+        base_(memoryBase + static_cast<uint32_t>(segment) * 16) {}
+  uint8_t Read(uint16_t offset) const { return plain_ ? base_[offset] : ReadByte(segment_, offset); }
+  void Write(uint16_t offset, uint8_t value) const {
+    if (plain_) {
+      base_[offset] = value;
+    } else {
+      WriteByte(segment_, offset, value);
+    }
+  }
 
  private:
   uint16_t segment_;
+  bool plain_;
+  uint8_t* base_;
 };
 
 // A call into the machine: its memory moves whole spans at once.
