@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -44,6 +45,36 @@ TEST(Crc32, EveryWayGivesZlibsValueAtEverySizeStartAndAlignment) {
     }
   }
   EXPECT_EQ(host::Crc32(0, bytes.data(), 64000), Zlib(0, bytes.data(), 64000)) << "the fastest way";
+}
+
+// A copy with its CRC leaves every byte copied and none beside them, and
+// gives the CRC of what it copied.
+TEST(Crc32, ACopyWithItsCrcCopiesExactlyAndGivesZlibsValue) {
+  std::vector<uint8_t> bytes(65537 + 64);
+  std::mt19937 random(11);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  for (const Way& w : ways) {
+    if (!host::CanUse(w.way)) continue;
+    for (size_t size : sizes) {
+      for (size_t offset : {0, 5}) {
+        std::vector<uint8_t> to(size + 2 * 64, 0xA5);
+        const uint8_t* from = bytes.data() + offset;
+        ASSERT_EQ(host::Crc32CopyBy(w.way, 0x1234ABCDu, to.data() + 64 + offset, from, size),
+                  Zlib(0x1234ABCDu, from, size))
+            << w.name << ", " << size << " bytes at " << offset;
+        ASSERT_TRUE(std::equal(from, from + size, to.begin() + 64 + static_cast<ptrdiff_t>(offset)))
+            << w.name << ", " << size;
+        for (size_t i = 0; i < to.size(); ++i) {
+          if (i < 64 + offset || i >= 64 + offset + size) {
+            ASSERT_EQ(to[i], 0xA5) << w.name << ", " << size << " at " << i;
+          }
+        }
+      }
+    }
+  }
+  std::vector<uint8_t> to(64000);
+  EXPECT_EQ(host::Crc32Copy(0, to.data(), bytes.data(), 64000), Zlib(0, bytes.data(), 64000))
+      << "the fastest way";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/pc_moves_cases.h"
 #include "tests/virtual_pc_fixture.h"
@@ -92,6 +93,63 @@ TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
     EXPECT_NE(other.ScreenVersion(), before) << "no two machines share a version";
   }
   EXPECT_NE(machine.ScreenVersion(), before);
+}
+
+// A digest of the screen made by a whole frame's copy over it stands for
+// the screen's bytes until anything else writes the screen; a copy of the
+// same bytes again keeps it.
+uint32_t SumOfCopied(uint8_t* to, const uint8_t* from, uint32_t count) {
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i) sum = sum * 31 + (to[i] = from[i]);
+  return sum;
+}
+
+TEST_F(PcMoves, AWholeScreensCopyGivesItsDigestUntilTheScreenIsWrittenAgain) {
+  constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"the same frame copied again", [] { pc::CopyWords(Frame, 0, Screen, 0, 32000); }, true},
+      {"a byte elsewhere", [] { pc::WriteByte(Frame, 100, 1); }, true},
+      {"a byte on it", [] { pc::WriteByte(Screen, 100, 1); }, false},
+      {"a byte on it through its bound segment", [] { pc::BoundSegment(Screen).Write(100, 1); }, false},
+      {"a sprite's row",
+       [] {
+         pc::WriteByte(0x3000, 0, 9);
+         pc::CopyNonZeroBytes(0x3000, 0, Screen, 0, 8);
+       },
+       false},
+      {"a row copied onto it", [] { pc::CopyBytes(0x3000, 0, Screen, 320, 320); }, false},
+      {"a fill of it", [] { pc::FillWords(Screen, 0, 0x0101, 10); }, false},
+      {"its bytes taken for writing", [this] { machine.RealMemory().At(vpc::Memory::ScreenStart)[0] = 1; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint16_t i = 0; i < 64000; ++i) pc::WriteByte(Frame, i, static_cast<uint8_t>(i * 7 + 3));
+    machine.DigestWholeScreenCopies(&SumOfCopied);
+    (void)machine.ScreenVersion();   // watched: an unchanged copy is no write
+    pc::WriteByte(Screen, 0, 0xEE);  // the copy then changes the screen
+    EXPECT_FALSE(machine.WholeScreenDigest()) << "the screen written since any copy";
+    pc::CopyWords(Frame, 0, Screen, 0, 32000);
+    std::vector<uint8_t> copy(64000);
+    uint32_t expected = SumOfCopied(copy.data(), machine.Screen(), 64000);
+    ASSERT_EQ(machine.WholeScreenDigest(), expected) << "the copy's own digest";
+    c.write();
+    (void)machine.ScreenVersion();  // takes in the inline writes
+    EXPECT_EQ(machine.WholeScreenDigest().has_value(), c.keeps);
+    if (c.keeps) {
+      EXPECT_EQ(machine.WholeScreenDigest(), SumOfCopied(copy.data(), machine.Screen(), 64000));
+    }
+  }
+  machine.DigestWholeScreenCopies(nullptr);
+  pc::WriteByte(Screen, 0, 0xEE);
+  pc::CopyWords(Frame, 0, Screen, 0, 32000);
+  EXPECT_FALSE(machine.WholeScreenDigest()) << "no digesting copy, no digest";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ Memory::~Memory() { std::free(bytes_); }
 uint64_t Memory::ScreenVersion() const {
   watched_ = true;
   bool bound = pc::memoryBase == bytes_;
+  if (bound && pc::screenWritten) digested_ = false;  // an inline write since
   if (screenWritten_ || (bound && pc::screenWritten)) {
     screenVersion_ = ++lastScreenVersion;
     screenWritten_ = false;
@@ -37,13 +38,33 @@ uint64_t Memory::ScreenVersion() const {
   return screenVersion_;
 }
 
+void Memory::DigestWholeScreenCopies(DigestingCopy copy) {
+  if (copy != digestingCopy_) digested_ = false;
+  digestingCopy_ = copy;
+}
+
+std::optional<uint32_t> Memory::WholeScreenDigest() const {
+  bool inlineWrite = pc::memoryBase == bytes_ && pc::screenWritten;
+  if (!digested_ || inlineWrite) return std::nullopt;
+  return digest_;
+}
+
 void Memory::Move(uint32_t to, uint32_t from, uint32_t count) {
   if (ReachesScreen(to, count)) {
     // Whoever watches the screen is spared a screen that a move left as it
     // was: the show copies its frames and logo rows over the same bytes
     // again and again.
     if (watched_ && std::memcmp(&bytes_[to], &bytes_[from], count) == 0) return;
-    screenWritten_ = true;
+    bool whole = to == ScreenStart && count == ScreenBytes && (from + count <= to || from >= to + count);
+    if (whole && digestingCopy_ != nullptr) {
+      // The inline writes before it are this write's too: none since.
+      if (pc::memoryBase == bytes_) pc::screenWritten = false;
+      screenWritten_ = true;
+      digest_ = digestingCopy_(&bytes_[to], &bytes_[from], count);
+      digested_ = true;
+      return;
+    }
+    ScreenTouched();
   }
   std::memmove(&bytes_[to], &bytes_[from], count);
 }

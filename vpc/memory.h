@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vpc {
 
@@ -31,7 +32,7 @@ class Memory {
   void Write(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t linear = Linear(segment, offset);
     bytes_[linear] = value;
-    if (linear - ScreenStart < ScreenBytes) screenWritten_ = true;
+    if (linear - ScreenStart < ScreenBytes) ScreenTouched();
   }
 
   void FillWords(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
@@ -45,7 +46,7 @@ class Memory {
   const uint8_t* At(uint32_t linear) const { return &bytes_[linear]; }
   // Whoever holds a writable pointer may write the screen with it.
   uint8_t* At(uint32_t linear) {
-    screenWritten_ = true;
+    ScreenTouched();
     return &bytes_[linear];
   }
 
@@ -56,7 +57,18 @@ class Memory {
   uint64_t ScreenVersion() const;
   // Some write may have reached the screen (the bound memory's inline
   // writes, when another is bound in its place).
-  void NoteScreenWritten() { screenWritten_ = true; }
+  void NoteScreenWritten() { ScreenTouched(); }
+
+  // Whoever keeps a digest of each screen (a trace, the CRC of its bytes)
+  // may have a copy of a whole screen over the screen make it while it
+  // copies: a second pass over the bytes costs about what the copy does.
+  // The function copies count bytes from `from` to `to`, which lie apart,
+  // and gives their digest.
+  using DigestingCopy = uint32_t (*)(uint8_t* to, const uint8_t* from, uint32_t count);
+  void DigestWholeScreenCopies(DigestingCopy copy);
+  // The digest of the screen's bytes as they are, when the last write to
+  // the screen was a whole screen's copy that made it; nothing otherwise.
+  std::optional<uint32_t> WholeScreenDigest() const;
 
  private:
   // A move of a span that neither wraps nor overlaps its source forwards.
@@ -66,7 +78,12 @@ class Memory {
   void NoteWrite(uint16_t segment, uint16_t offset, uint32_t count) {
     uint32_t at = Linear(segment, offset);
     bool wraps = offset + count > 0x10000 || at + count > Size;
-    if (wraps || ReachesScreen(at, count)) screenWritten_ = true;
+    if (wraps || ReachesScreen(at, count)) ScreenTouched();
+  }
+  // Any write to the screen but a digesting copy.
+  void ScreenTouched() const {
+    screenWritten_ = true;
+    digested_ = false;
   }
 
   uint8_t* bytes_;
@@ -75,6 +92,10 @@ class Memory {
   // Once the screen's version is asked for, a move that leaves the screen
   // as it was is no write.
   mutable bool watched_ = false;
+  DigestingCopy digestingCopy_ = nullptr;
+  uint32_t digest_ = 0;
+  // digest_ is the screen's, no write having come since the copy made it.
+  mutable bool digested_ = false;
 };
 
 }  // namespace vpc

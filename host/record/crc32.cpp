@@ -159,34 +159,45 @@ __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) inline __m5
   return _mm512_ternarylogic_epi64(first, second, next, 0x96);  // first ^ second ^ next
 }
 
+// With Copies, each block is also stored at `to` as it is loaded: a copy
+// and its CRC in one pass, for little more than the CRC alone.
+template <bool Copies>
+__attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) inline __m512i Take(const uint8_t* from,
+                                                                                         uint8_t* to,
+                                                                                         size_t at) {
+  __m512i block = _mm512_loadu_si512(from + at);
+  if constexpr (Copies) _mm512_storeu_si512(to + at, block);
+  return block;
+}
+
+template <bool Copies>
 __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) uint32_t RawByWideFolding(
-    uint32_t c, const uint8_t* data, size_t size) {
+    uint32_t c, const uint8_t* data, size_t size, uint8_t* to) {
   // (GCC 12 takes the undefined upper parts of its broadcast, widening and
   // extracting intrinsics for uninitialised values; these are set whole.)
   const __m512i k2048 = WideMultipliers(fold2048);
   const __m512i k512 = WideMultipliers(fold512);
   const __m128i k128 = Multipliers(fold128);
-  __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(data), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
-  __m512i z1 = _mm512_loadu_si512(data + 64), z2 = _mm512_loadu_si512(data + 128),
-          z3 = _mm512_loadu_si512(data + 192);
-  data += 256;
-  size -= 256;
-  for (; size >= 256; data += 256, size -= 256) {
-    z0 = Step4(z0, k2048, _mm512_loadu_si512(data));
-    z1 = Step4(z1, k2048, _mm512_loadu_si512(data + 64));
-    z2 = Step4(z2, k2048, _mm512_loadu_si512(data + 128));
-    z3 = Step4(z3, k2048, _mm512_loadu_si512(data + 192));
+  __m512i z0 = _mm512_xor_si512(Take<Copies>(data, to, 0), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
+  __m512i z1 = Take<Copies>(data, to, 64), z2 = Take<Copies>(data, to, 128), z3 = Take<Copies>(data, to, 192);
+  size_t at = 256;
+  for (; size - at >= 256; at += 256) {
+    z0 = Step4(z0, k2048, Take<Copies>(data, to, at));
+    z1 = Step4(z1, k2048, Take<Copies>(data, to, at + 64));
+    z2 = Step4(z2, k2048, Take<Copies>(data, to, at + 128));
+    z3 = Step4(z3, k2048, Take<Copies>(data, to, at + 192));
   }
   __m512i z = Step4(z0, k512, z1);
   z = Step4(z, k512, z2);
   z = Step4(z, k512, z3);
-  for (; size >= 64; data += 64, size -= 64) z = Step4(z, k512, _mm512_loadu_si512(data));
+  for (; size - at >= 64; at += 64) z = Step4(z, k512, Take<Copies>(data, to, at));
+  if constexpr (Copies) std::memcpy(to + at, data + at, size - at);
   uint8_t lanes[64];
   _mm512_storeu_si512(lanes, z);
   __m128i lane = Step(Load(lanes), k128, Load(lanes + 16));
   lane = Step(lane, k128, Load(lanes + 32));
   lane = Step(lane, k128, Load(lanes + 48));
-  return FinishLane(lane, data, size);
+  return FinishLane(lane, data + at, size - at);
 }
 
 bool CanFoldWide() {
@@ -221,7 +232,9 @@ bool CanUse(CrcWay way) {
 uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size) {
 #if defined(__x86_64__)
   // Folding starts from two registers' worth of lanes.
-  if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) return ~RawByWideFolding(~crc, data, size);
+  if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
+    return ~RawByWideFolding<false>(~crc, data, size, nullptr);
+  }
   if (size >= 256 && way == CrcWay::Folding && CanFold()) return ~RawByFolding(~crc, data, size);
 #else
   (void)way;  // only the tables here
@@ -229,11 +242,31 @@ uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size) {
   return ~RawByTables(~crc, data, size);
 }
 
-uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+uint32_t Crc32CopyBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size) {
+#if defined(__x86_64__)
+  if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
+    return ~RawByWideFolding<true>(~crc, from, size, to);
+  }
+#endif
+  std::memcpy(to, from, size);
+  return Crc32By(way, crc, to, size);
+}
+
+namespace {
+
+CrcWay Best() {
   static const CrcWay best = CanUse(CrcWay::WideFolding) ? CrcWay::WideFolding
                              : CanUse(CrcWay::Folding)   ? CrcWay::Folding
                                                          : CrcWay::Tables;
-  return Crc32By(best, crc, data, size);
+  return best;
+}
+
+}  // namespace
+
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) { return Crc32By(Best(), crc, data, size); }
+
+uint32_t Crc32Copy(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size) {
+  return Crc32CopyBy(Best(), crc, to, from, size);
 }
 
 }  // namespace host

@@ -14,6 +14,10 @@ namespace host {
 // of zlib's crc32(crc, data, size), in the fastest way the processor has.
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size);
 
+// Copies size bytes from `from` to `to` (the two apart) and returns their
+// CRC, as Crc32 would: in one pass where the processor folds wide.
+uint32_t Crc32Copy(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size);
+
 // The ways: by tables, eight bytes at a time, anywhere; by folding 128
 // bytes at a time with carry-less multiplication (x86-64's PCLMULQDQ); by
 // folding 256 bytes at a time in 512-bit registers (VPCLMULQDQ with
@@ -23,5 +27,6 @@ enum class CrcWay { Tables, Folding, WideFolding };
 bool CanUse(CrcWay way);
 // The CRC in that way; in the tables' way when this machine cannot use it.
 uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size);
+uint32_t Crc32CopyBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
 #include "host/record/crc32.h"
 
@@ -28,6 +29,14 @@ char* PutHex8(char* out, uint32_t value) {
 // The screen's CRC is most of what a trace costs.
 uint32_t ScreenCrc(const vpc::Machine& machine) { return Crc32(0, machine.Screen(), vpc::GraphicsBytes); }
 
+namespace {
+
+uint32_t CopyWithCrc(uint8_t* to, const uint8_t* from, uint32_t count) {
+  return Crc32Copy(0, to, from, count);
+}
+
+}  // namespace
+
 uint32_t DacCrc(const vpc::Machine& machine) {
   const auto& dac = machine.DacEntries();
   return Crc32(0, dac.data(), dac.size());
@@ -50,9 +59,14 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   // Many of the show's images are the screen of the one before, and most
   // have the DAC of the one before: the machine knows which, and their CRC
   // is not worked out again.
+  // The show puts each new picture on the screen as one copy of a whole
+  // frame, which then works out its CRC as it copies (each machine the
+  // session makes is told).
+  machine.DigestWholeScreenCopies(&CopyWithCrc);
   if (uint64_t version = machine.ScreenVersion(); version != screenVersion_) {
     screenVersion_ = version;
-    screenCrc_ = ScreenCrc(machine);
+    std::optional<uint32_t> copied = machine.WholeScreenDigest();
+    screenCrc_ = copied ? *copied : ScreenCrc(machine);
   }
   end = PutHex8(end, screenCrc_);
   *end++ = ' ';
