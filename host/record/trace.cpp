@@ -24,18 +24,14 @@ char* PutHex8(char* out, uint32_t value) {
   return out;
 }
 
-}  // namespace
-
-// The screen's CRC is most of what a trace costs.
-uint32_t ScreenCrc(const vpc::Machine& machine) { return Crc32(0, machine.Screen(), vpc::GraphicsBytes); }
-
-namespace {
-
 uint32_t CopyWithCrc(uint8_t* to, const uint8_t* from, uint32_t count) {
   return Crc32Copy(0, to, from, count);
 }
 
 }  // namespace
+
+// The screen's CRC is most of what a trace costs.
+uint32_t ScreenCrc(const vpc::Machine& machine) { return Crc32(0, machine.Screen(), vpc::GraphicsBytes); }
 
 uint32_t DacCrc(const vpc::Machine& machine) {
   const auto& dac = machine.DacEntries();
@@ -58,10 +54,9 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   *end++ = ' ';
   // Many of the show's images are the screen of the one before, and most
   // have the DAC of the one before: the machine knows which, and their CRC
-  // is not worked out again.
-  // The show puts each new picture on the screen as one copy of a whole
-  // frame, which then works out its CRC as it copies (each machine the
-  // session makes is told).
+  // is not worked out again. The main act and the fade put each new
+  // picture up as one copy of a whole frame, which works out its CRC as it
+  // copies (each machine the session makes is told so).
   machine.DigestWholeScreenCopies(&CopyWithCrc);
   if (uint64_t version = machine.ScreenVersion(); version != screenVersion_) {
     screenVersion_ = version;
