@@ -26,10 +26,14 @@ enum SlotState : int { Free, Filling, Held };
 struct Slot {
   std::atomic<int> state{Free};
   bool folder = false;
-  char name[4096];
+  char name[4096] = {};
 };
 constexpr int Slots = 64;
-Slot slots[Slots];
+// All zero from the start, with no code run for it: the slots' quarter of a
+// megabyte stays the kernel's untouched pages until one is used (run at
+// start-up, the constructor touched every page, a quarter of a plain run's
+// page faults).
+constinit Slot slots[Slots];
 
 // How many SignalsWait live: a handler in another thread waits for them.
 // Signals wait while a slot changes, so that a handler never sees a
