@@ -77,4 +77,34 @@ TEST(Crc32, ACopyWithItsCrcCopiesExactlyAndGivesZlibsValue) {
       << "the fastest way";
 }
 
+// A copy over part of a message gives the CRC of the whole message as it
+// is then, from the CRC before and the copied bytes alone: over its start,
+// its middle and its end, by every way, up to and past the shifts' tables
+// (65536 bytes after the copy).
+TEST(Crc32, ACopyIntoAMessageGivesTheWholeMessagesNewCrc) {
+  std::mt19937 random(13);
+  for (const Way& w : ways) {
+    if (!host::CanUse(w.way)) continue;
+    for (size_t length : {64000, 200000}) {
+      std::vector<uint8_t> message(length);
+      for (uint8_t& b : message) b = static_cast<uint8_t>(random());
+      for (size_t size : sizes) {
+        if (size > length) continue;
+        for (size_t at : {size_t{0}, (length - size) / 3, length - size}) {
+          std::vector<uint8_t> before = message;
+          std::vector<uint8_t> from(size);
+          for (uint8_t& b : from) b = static_cast<uint8_t>(random());
+          uint32_t crc = Zlib(0, before.data(), length);
+          uint32_t after =
+              host::Crc32CopyIntoBy(w.way, crc, message.data() + at, from.data(), size, length - at - size);
+          std::copy(from.begin(), from.end(), before.begin() + static_cast<ptrdiff_t>(at));
+          ASSERT_EQ(message, before) << w.name << ": the copy, " << size << " bytes at " << at;
+          ASSERT_EQ(after, Zlib(0, message.data(), length))
+              << w.name << ", " << size << " bytes at " << at << " of " << length;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -95,16 +95,30 @@ TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
   EXPECT_NE(machine.ScreenVersion(), before);
 }
 
-// A digest of the screen made by a whole frame's copy over it stands for
-// the screen's bytes until anything else writes the screen; a copy of the
-// same bytes again keeps it.
-uint32_t SumOfCopied(uint8_t* to, const uint8_t* from, uint32_t count) {
+// A digest of the screen that the copies onto it keep: made by a whole
+// frame's copy or set from outside, kept by a copy of a part, lost to any
+// other write; a copy of the same bytes again changes nothing. The digest
+// here weighs each byte by its place, so that a part's change counts.
+uint32_t Weight(uint32_t place) { return place * 2654435761u + 1; }
+
+uint32_t WeighedCopy(uint8_t* to, const uint8_t* from, uint32_t count) {
   uint32_t sum = 0;
-  for (uint32_t i = 0; i < count; ++i) sum = sum * 31 + (to[i] = from[i]);
+  for (uint32_t i = 0; i < count; ++i) sum += (to[i] = from[i]) * Weight(i);
   return sum;
 }
 
-TEST_F(PcMoves, AWholeScreensCopyGivesItsDigestUntilTheScreenIsWrittenAgain) {
+uint32_t WeighedPartCopy(uint32_t sum, uint8_t* to, const uint8_t* from, uint32_t count, uint32_t after) {
+  uint32_t start = 64000 - after - count;
+  for (uint32_t i = 0; i < count; ++i) {
+    sum += (from[i] - to[i]) * Weight(start + i);
+    to[i] = from[i];
+  }
+  return sum;
+}
+
+const vpc::Memory::ScreenDigester weighed{&WeighedCopy, &WeighedPartCopy};
+
+TEST_F(PcMoves, TheScreensCopiesKeepItsDigestUntilAnyOtherWrite) {
   constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
   struct Case {
     const char* what;
@@ -115,6 +129,17 @@ TEST_F(PcMoves, AWholeScreensCopyGivesItsDigestUntilTheScreenIsWrittenAgain) {
       {"nothing", [] {}, true},
       {"the same frame copied again", [] { pc::CopyWords(Frame, 0, Screen, 0, 32000); }, true},
       {"a byte elsewhere", [] { pc::WriteByte(Frame, 100, 1); }, true},
+      {"a row copied onto it", [] { pc::CopyBytes(0x3000, 0, Screen, 320, 320); }, true},
+      {"two parts copied onto it",
+       [] {
+         pc::CopyBytes(0x3000, 5, Screen, 0, 7);
+         pc::CopyBytes(0x3000, 0, Screen, 63000, 1000);
+       },
+       true},
+      {"a part of it copied further back on it", [] { pc::CopyBytes(Screen, 400, Screen, 0, 320); }, true},
+      {"a part of it copied onto itself further on", [] { pc::CopyBytes(Screen, 0, Screen, 100, 320); },
+       false},
+      {"a copy over its end", [] { pc::CopyBytes(0x3000, 0, Screen, 63990, 20); }, false},
       {"a byte on it", [] { pc::WriteByte(Screen, 100, 1); }, false},
       {"a byte on it through its bound segment", [] { pc::BoundSegment(Screen).Write(100, 1); }, false},
       {"a sprite's row",
@@ -123,33 +148,39 @@ TEST_F(PcMoves, AWholeScreensCopyGivesItsDigestUntilTheScreenIsWrittenAgain) {
          pc::CopyNonZeroBytes(0x3000, 0, Screen, 0, 8);
        },
        false},
-      {"a row copied onto it", [] { pc::CopyBytes(0x3000, 0, Screen, 320, 320); }, false},
       {"a fill of it", [] { pc::FillWords(Screen, 0, 0x0101, 10); }, false},
       {"its bytes taken for writing", [this] { machine.RealMemory().At(vpc::Memory::ScreenStart)[0] = 1; },
        false},
   };
+  for (uint16_t i = 0; i < 2000; ++i) pc::WriteByte(0x3000, i, static_cast<uint8_t>(i * 13 + 5));
+  std::vector<uint8_t> scratch(64000);
+  auto digestOfScreen = [&] { return WeighedCopy(scratch.data(), machine.Screen(), 64000); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (uint16_t i = 0; i < 64000; ++i) pc::WriteByte(Frame, i, static_cast<uint8_t>(i * 7 + 3));
-    machine.DigestWholeScreenCopies(&SumOfCopied);
+    machine.DigestScreenCopies(&weighed);
     (void)machine.ScreenVersion();   // watched: an unchanged copy is no write
     pc::WriteByte(Screen, 0, 0xEE);  // the copy then changes the screen
-    EXPECT_FALSE(machine.WholeScreenDigest()) << "the screen written since any copy";
+    EXPECT_FALSE(machine.ScreenDigest()) << "the screen written since any copy";
+    pc::CopyBytes(0x3000, 0, Screen, 320, 320);
+    EXPECT_FALSE(machine.ScreenDigest()) << "a part copied onto a screen without a digest";
     pc::CopyWords(Frame, 0, Screen, 0, 32000);
-    std::vector<uint8_t> copy(64000);
-    uint32_t expected = SumOfCopied(copy.data(), machine.Screen(), 64000);
-    ASSERT_EQ(machine.WholeScreenDigest(), expected) << "the copy's own digest";
+    ASSERT_EQ(machine.ScreenDigest(), digestOfScreen()) << "the whole copy's own digest";
     c.write();
     (void)machine.ScreenVersion();  // takes in the inline writes
-    EXPECT_EQ(machine.WholeScreenDigest().has_value(), c.keeps);
+    EXPECT_EQ(machine.ScreenDigest().has_value(), c.keeps);
     if (c.keeps) {
-      EXPECT_EQ(machine.WholeScreenDigest(), SumOfCopied(copy.data(), machine.Screen(), 64000));
+      EXPECT_EQ(machine.ScreenDigest(), digestOfScreen());
+    } else {
+      machine.SetScreenDigest(digestOfScreen());
+      pc::CopyBytes(0x3000, 0, Screen, 640, 320);
+      EXPECT_EQ(machine.ScreenDigest(), digestOfScreen()) << "kept from one set from outside";
     }
   }
-  machine.DigestWholeScreenCopies(nullptr);
+  machine.DigestScreenCopies(nullptr);
   pc::WriteByte(Screen, 0, 0xEE);
   pc::CopyWords(Frame, 0, Screen, 0, 32000);
-  EXPECT_FALSE(machine.WholeScreenDigest()) << "no digesting copy, no digest";
+  EXPECT_FALSE(machine.ScreenDigest()) << "no digester, no digest";
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ class Machine {
   // Changes whenever the screen may have been written; the same number on
   // any machine, the same screen (Memory::ScreenVersion).
   uint64_t ScreenVersion() const { return memory_.ScreenVersion(); }
-  // A digest of the screen made by its last whole copy (Memory's).
-  void DigestWholeScreenCopies(Memory::DigestingCopy copy) { memory_.DigestWholeScreenCopies(copy); }
-  std::optional<uint32_t> WholeScreenDigest() const { return memory_.WholeScreenDigest(); }
+  // A digest of the screen that the copies onto it keep (Memory's).
+  void DigestScreenCopies(const Memory::ScreenDigester* digester) { memory_.DigestScreenCopies(digester); }
+  void SetScreenDigest(uint32_t digest) { memory_.SetScreenDigest(digest); }
+  std::optional<uint32_t> ScreenDigest() const { return memory_.ScreenDigest(); }
   const DacTable& DacEntries() const { return dac_.Table(); }
   // Changes whenever the DAC's table may have changed; the same number on
   // any machine, the same table (Dac::Version).

@@ -38,15 +38,43 @@ uint64_t Memory::ScreenVersion() const {
   return screenVersion_;
 }
 
-void Memory::DigestWholeScreenCopies(DigestingCopy copy) {
-  if (copy != digestingCopy_) digested_ = false;
-  digestingCopy_ = copy;
+void Memory::DigestScreenCopies(const ScreenDigester* digester) {
+  if (digester != digester_) digested_ = false;
+  digester_ = digester;
 }
 
-std::optional<uint32_t> Memory::WholeScreenDigest() const {
+void Memory::SetScreenDigest(uint32_t digest) {
+  // Inline writes so far are in the bytes it was worked out from.
+  if (pc::memoryBase == bytes_ && pc::screenWritten) {
+    screenWritten_ = true;
+    pc::screenWritten = false;
+  }
+  digest_ = digest;
+  digested_ = true;
+}
+
+std::optional<uint32_t> Memory::ScreenDigest() const {
   bool inlineWrite = pc::memoryBase == bytes_ && pc::screenWritten;
   if (!digested_ || inlineWrite) return std::nullopt;
   return digest_;
+}
+
+bool Memory::DigestedMove(uint32_t to, uint32_t from, uint32_t count) {
+  bool apart = from + count <= to || from >= to + count;
+  bool inside = to >= ScreenStart && to + count <= ScreenStart + ScreenBytes;
+  if (digester_ == nullptr || !apart || !inside) return false;
+  bool bound = pc::memoryBase == bytes_;
+  bool whole = count == ScreenBytes;
+  bool kept = digested_ && !(bound && pc::screenWritten);
+  if (!whole && !kept) return false;
+  // The inline writes before a whole copy are this write's too.
+  if (bound) pc::screenWritten = false;
+  screenWritten_ = true;
+  digest_ = whole ? digester_->whole(&bytes_[to], &bytes_[from], count)
+                  : digester_->part(digest_, &bytes_[to], &bytes_[from], count,
+                                    ScreenStart + ScreenBytes - to - count);
+  digested_ = true;
+  return true;
 }
 
 void Memory::Move(uint32_t to, uint32_t from, uint32_t count) {
@@ -55,15 +83,7 @@ void Memory::Move(uint32_t to, uint32_t from, uint32_t count) {
     // was: the show copies its frames and logo rows over the same bytes
     // again and again.
     if (watched_ && std::memcmp(&bytes_[to], &bytes_[from], count) == 0) return;
-    bool whole = to == ScreenStart && count == ScreenBytes && (from + count <= to || from >= to + count);
-    if (whole && digestingCopy_ != nullptr) {
-      // The inline writes before it are this write's too: none since.
-      if (pc::memoryBase == bytes_) pc::screenWritten = false;
-      screenWritten_ = true;
-      digest_ = digestingCopy_(&bytes_[to], &bytes_[from], count);
-      digested_ = true;
-      return;
-    }
+    if (DigestedMove(to, from, count)) return;
     ScreenTouched();
   }
   std::memmove(&bytes_[to], &bytes_[from], count);

@@ -60,19 +60,33 @@ class Memory {
   void NoteScreenWritten() { ScreenTouched(); }
 
   // Whoever keeps a digest of each screen (a trace, the CRC of its bytes)
-  // may have a copy of a whole screen over the screen make it while it
-  // copies: a second pass over the bytes costs about what the copy does.
-  // The function copies count bytes from `from` to `to`, which lie apart,
-  // and gives their digest.
-  using DigestingCopy = uint32_t (*)(uint8_t* to, const uint8_t* from, uint32_t count);
-  void DigestWholeScreenCopies(DigestingCopy copy);
-  // The digest of the screen's bytes as they are, when the last write to
-  // the screen was a whole screen's copy that made it; nothing otherwise.
-  std::optional<uint32_t> WholeScreenDigest() const;
+  // may have the copies onto the screen keep it as they copy: a second
+  // pass over the screen's bytes costs about what the copy does. Both
+  // functions copy count bytes from `from` to `to`, which lie apart:
+  // `whole` over the whole screen, giving the bytes' digest; `part` over
+  // part of it, `after` bytes before its end, giving the screen's digest
+  // from the one before.
+  struct ScreenDigester {
+    uint32_t (*whole)(uint8_t* to, const uint8_t* from, uint32_t count);
+    uint32_t (*part)(uint32_t digest, uint8_t* to, const uint8_t* from, uint32_t count, uint32_t after);
+  };
+  // The digester lives as long as the program (a constant of its own).
+  void DigestScreenCopies(const ScreenDigester* digester);
+  // The screen's digest, worked out by whoever asks, of its bytes as they
+  // are now: the copies that follow keep it.
+  void SetScreenDigest(uint32_t digest);
+  // The digest of the screen's bytes as they are, when every write to the
+  // screen since it was set or made whole was a copy that kept it; nothing
+  // otherwise.
+  std::optional<uint32_t> ScreenDigest() const;
 
  private:
   // A move of a span that neither wraps nor overlaps its source forwards.
   void Move(uint32_t to, uint32_t from, uint32_t count);
+  // A move onto the screen made by the digester, keeping the digest: false
+  // when it cannot (no digester, a move not inside the screen or not apart
+  // from its source, a part of the screen without a digest to keep).
+  bool DigestedMove(uint32_t to, uint32_t from, uint32_t count);
   // A write of count bytes from segment:offset that may reach the screen;
   // one that wraps its segment or the megabyte is taken to.
   void NoteWrite(uint16_t segment, uint16_t offset, uint32_t count) {
@@ -92,7 +106,7 @@ class Memory {
   // Once the screen's version is asked for, a move that leaves the screen
   // as it was is no write.
   mutable bool watched_ = false;
-  DigestingCopy digestingCopy_ = nullptr;
+  const ScreenDigester* digester_ = nullptr;
   uint32_t digest_ = 0;
   // digest_ is the screen's, no write having come since the copy made it.
   mutable bool digested_ = false;

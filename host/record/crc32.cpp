@@ -47,6 +47,46 @@ uint32_t RawByTables(uint32_t c, const uint8_t* data, size_t size) {
   return c;
 }
 
+// Products of polynomials modulo the CRC's, in the reflected order (bit 31
+// is x^0): the register's value moved on over zero bytes, which a change
+// to a message's bytes needs to reach the message's end.
+constexpr uint32_t MultiplyModulo(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
+    if (a & m) product ^= b;
+    b = (b & 1) ? (b >> 1) ^ Reflected : b >> 1;
+  }
+  return product;
+}
+
+// x^(8n) for n zero bytes: xTo8n[0][n] for n below 256, xTo8n[1][h] for
+// n = 256h with h below 256.
+using ByteShifts = std::array<std::array<uint32_t, 256>, 2>;
+constexpr ByteShifts MakeByteShifts() {
+  ByteShifts t{};
+  constexpr uint32_t One = 1u << 31;
+  uint32_t xTo8 = One;
+  for (int bit = 0; bit < 8; ++bit) xTo8 = MultiplyModulo(xTo8, One >> 1);  // x^8
+  t[0][0] = One;
+  for (int n = 1; n < 256; ++n) t[0][n] = MultiplyModulo(t[0][n - 1], xTo8);
+  uint32_t xTo2048 = MultiplyModulo(t[0][255], xTo8);  // x^(8 * 256)
+  t[1][0] = One;
+  for (int h = 1; h < 256; ++h) t[1][h] = MultiplyModulo(t[1][h - 1], xTo2048);
+  return t;
+}
+
+constexpr ByteShifts byteShifts = MakeByteShifts();
+
+// The raw register c moved on over zeros bytes of zero.
+uint32_t OverZeros(uint32_t c, size_t zeros) {
+  if (zeros >= 65536) {
+    const uint32_t xTo8x65536 = MultiplyModulo(byteShifts[1][255], byteShifts[1][1]);
+    for (; zeros >= 65536; zeros -= 65536) c = MultiplyModulo(c, xTo8x65536);
+  }
+  c = MultiplyModulo(c, byteShifts[1][zeros >> 8]);
+  return MultiplyModulo(c, byteShifts[0][zeros & 0xFF]);
+}
+
 #if defined(__x86_64__)
 
 // x^n modulo the polynomial (x^32 + 04C11DB7h), in the usual bit order.
@@ -159,18 +199,26 @@ __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) inline __m5
   return _mm512_ternarylogic_epi64(first, second, next, 0x96);  // first ^ second ^ next
 }
 
-// With Copies, each block is also stored at `to` as it is loaded: a copy
-// and its CRC in one pass, for little more than the CRC alone.
-template <bool Copies>
+// What the wide fold takes from each block: the source's bytes; those
+// bytes, also stored at `to` (a copy and its CRC in one pass, for little
+// more than the CRC alone); or, as they are stored, their difference from
+// the bytes at `to` they replace (the change a copy makes).
+enum class Pass { Read, Copy, Change };
+
+template <Pass pass>
 __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) inline __m512i Take(const uint8_t* from,
                                                                                          uint8_t* to,
                                                                                          size_t at) {
   __m512i block = _mm512_loadu_si512(from + at);
-  if constexpr (Copies) _mm512_storeu_si512(to + at, block);
+  if constexpr (pass == Pass::Read) return block;
+  __m512i old{};
+  if constexpr (pass == Pass::Change) old = _mm512_loadu_si512(to + at);
+  _mm512_storeu_si512(to + at, block);
+  if constexpr (pass == Pass::Change) block = _mm512_xor_si512(block, old);
   return block;
 }
 
-template <bool Copies>
+template <Pass pass>
 __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) uint32_t RawByWideFolding(
     uint32_t c, const uint8_t* data, size_t size, uint8_t* to) {
   // (GCC 12 takes the undefined upper parts of its broadcast, widening and
@@ -178,26 +226,35 @@ __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) uint32_t Ra
   const __m512i k2048 = WideMultipliers(fold2048);
   const __m512i k512 = WideMultipliers(fold512);
   const __m128i k128 = Multipliers(fold128);
-  __m512i z0 = _mm512_xor_si512(Take<Copies>(data, to, 0), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
-  __m512i z1 = Take<Copies>(data, to, 64), z2 = Take<Copies>(data, to, 128), z3 = Take<Copies>(data, to, 192);
+  __m512i z0 = _mm512_xor_si512(Take<pass>(data, to, 0), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
+  __m512i z1 = Take<pass>(data, to, 64), z2 = Take<pass>(data, to, 128), z3 = Take<pass>(data, to, 192);
   size_t at = 256;
   for (; size - at >= 256; at += 256) {
-    z0 = Step4(z0, k2048, Take<Copies>(data, to, at));
-    z1 = Step4(z1, k2048, Take<Copies>(data, to, at + 64));
-    z2 = Step4(z2, k2048, Take<Copies>(data, to, at + 128));
-    z3 = Step4(z3, k2048, Take<Copies>(data, to, at + 192));
+    z0 = Step4(z0, k2048, Take<pass>(data, to, at));
+    z1 = Step4(z1, k2048, Take<pass>(data, to, at + 64));
+    z2 = Step4(z2, k2048, Take<pass>(data, to, at + 128));
+    z3 = Step4(z3, k2048, Take<pass>(data, to, at + 192));
   }
   __m512i z = Step4(z0, k512, z1);
   z = Step4(z, k512, z2);
   z = Step4(z, k512, z3);
-  for (; size - at >= 64; at += 64) z = Step4(z, k512, Take<Copies>(data, to, at));
-  if constexpr (Copies) std::memcpy(to + at, data + at, size - at);
+  for (; size - at >= 64; at += 64) z = Step4(z, k512, Take<pass>(data, to, at));
+  // The last bytes, fewer than 64, are the lane's to finish.
+  const uint8_t* tail = data + at;
+  uint8_t change[64];
+  if constexpr (pass != Pass::Read) {
+    for (size_t i = 0; at + i < size; ++i) {
+      change[i] = pass == Pass::Change ? static_cast<uint8_t>(to[at + i] ^ data[at + i]) : data[at + i];
+      to[at + i] = data[at + i];
+    }
+    tail = change;
+  }
   uint8_t lanes[64];
   _mm512_storeu_si512(lanes, z);
   __m128i lane = Step(Load(lanes), k128, Load(lanes + 16));
   lane = Step(lane, k128, Load(lanes + 32));
   lane = Step(lane, k128, Load(lanes + 48));
-  return FinishLane(lane, data + at, size - at);
+  return FinishLane(lane, tail, size - at);
 }
 
 bool CanFoldWide() {
@@ -233,7 +290,7 @@ uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size) {
 #if defined(__x86_64__)
   // Folding starts from two registers' worth of lanes.
   if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
-    return ~RawByWideFolding<false>(~crc, data, size, nullptr);
+    return ~RawByWideFolding<Pass::Read>(~crc, data, size, nullptr);
   }
   if (size >= 256 && way == CrcWay::Folding && CanFold()) return ~RawByFolding(~crc, data, size);
 #else
@@ -245,11 +302,36 @@ uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size) {
 uint32_t Crc32CopyBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size) {
 #if defined(__x86_64__)
   if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
-    return ~RawByWideFolding<true>(~crc, from, size, to);
+    return ~RawByWideFolding<Pass::Copy>(~crc, from, size, to);
   }
 #endif
   std::memcpy(to, from, size);
   return Crc32By(way, crc, to, size);
+}
+
+uint32_t Crc32CopyIntoBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size,
+                         size_t after) {
+  // The CRC's change is the CRC, from nothing and without the ones at
+  // either end, of the bytes' change, moved on to the message's end.
+  uint32_t change = 0;
+#if defined(__x86_64__)
+  if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
+    change = RawByWideFolding<Pass::Change>(0, from, size, to);
+    return crc ^ OverZeros(change, after);
+  }
+#endif
+  uint8_t changed[4096];
+  while (size > 0) {
+    size_t n = size < sizeof changed ? size : sizeof changed;
+    for (size_t i = 0; i < n; ++i) changed[i] = static_cast<uint8_t>(to[i] ^ from[i]);
+    std::memcpy(to, from, n);
+    // The ways agree on the register's value; Crc32By gives it inverted.
+    change = ~Crc32By(way, ~change, changed, n);
+    to += n;
+    from += n;
+    size -= n;
+  }
+  return crc ^ OverZeros(change, after);
 }
 
 namespace {
@@ -267,6 +349,10 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) { return Crc32By(
 
 uint32_t Crc32Copy(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size) {
   return Crc32CopyBy(Best(), crc, to, from, size);
+}
+
+uint32_t Crc32CopyInto(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size, size_t after) {
+  return Crc32CopyIntoBy(Best(), crc, to, from, size, after);
 }
 
 }  // namespace host

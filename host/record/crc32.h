@@ -18,6 +18,12 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size);
 // CRC, as Crc32 would: in one pass where the processor folds wide.
 uint32_t Crc32Copy(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size);
 
+// Copies size bytes from `from` over `to` (the two apart), which lie in a
+// message whose CRC is crc, `after` bytes before its end; gives the
+// message's CRC once copied. Only the copied bytes are read: the CRC
+// changes by the CRC of their change, carried to the message's end.
+uint32_t Crc32CopyInto(uint32_t crc, uint8_t* to, const uint8_t* from, size_t size, size_t after);
+
 // The ways: by tables, eight bytes at a time, anywhere; by folding 128
 // bytes at a time with carry-less multiplication (x86-64's PCLMULQDQ); by
 // folding 256 bytes at a time in 512-bit registers (VPCLMULQDQ with
@@ -28,5 +34,7 @@ bool CanUse(CrcWay way);
 // The CRC in that way; in the tables' way when this machine cannot use it.
 uint32_t Crc32By(CrcWay way, uint32_t crc, const uint8_t* data, size_t size);
 uint32_t Crc32CopyBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size);
+uint32_t Crc32CopyIntoBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* from, size_t size,
+                         size_t after);
 
 }  // namespace host

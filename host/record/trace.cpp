@@ -24,9 +24,13 @@ char* PutHex8(char* out, uint32_t value) {
   return out;
 }
 
-uint32_t CopyWithCrc(uint8_t* to, const uint8_t* from, uint32_t count) {
-  return Crc32Copy(0, to, from, count);
-}
+// The screen's copies keep its CRC: the wipes copy parts of the logo onto
+// it, the main act and the fade whole frames.
+const vpc::Memory::ScreenDigester crcOfCopies{
+    [](uint8_t* to, const uint8_t* from, uint32_t count) { return Crc32Copy(0, to, from, count); },
+    [](uint32_t crc, uint8_t* to, const uint8_t* from, uint32_t count, uint32_t after) {
+      return Crc32CopyInto(crc, to, from, count, after);
+    }};
 
 }  // namespace
 
@@ -54,14 +58,18 @@ void TraceWriter::OnImage(vpc::Machine& machine, uint32_t image) {
   *end++ = ' ';
   // Many of the show's images are the screen of the one before, and most
   // have the DAC of the one before: the machine knows which, and their CRC
-  // is not worked out again. The main act and the fade put each new
-  // picture up as one copy of a whole frame, which works out its CRC as it
-  // copies (each machine the session makes is told so).
-  machine.DigestWholeScreenCopies(&CopyWithCrc);
+  // is not worked out again. The show puts each new picture up by copies,
+  // which keep the screen's CRC as they copy (each machine the session
+  // makes is told so); after any other write it is worked out here.
+  machine.DigestScreenCopies(&crcOfCopies);
   if (uint64_t version = machine.ScreenVersion(); version != screenVersion_) {
     screenVersion_ = version;
-    std::optional<uint32_t> copied = machine.WholeScreenDigest();
-    screenCrc_ = copied ? *copied : ScreenCrc(machine);
+    if (std::optional<uint32_t> kept = machine.ScreenDigest()) {
+      screenCrc_ = *kept;
+    } else {
+      screenCrc_ = ScreenCrc(machine);
+      machine.SetScreenDigest(screenCrc_);
+    }
   }
   end = PutHex8(end, screenCrc_);
   *end++ = ' ';
