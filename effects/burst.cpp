@@ -32,6 +32,9 @@ bool AnyAlive(const ParticleGrid& particleGrid) {
 // One particle's move and its pixel.
 inline void Move(Particle& p, const pc::BoundSegment& target) {
   if (!p.alive) return;
+  // In 16 bits, as the offset is kept: a step is at most five rows, so a
+  // move off either end of the segment wraps to where the band's test
+  // rejects it, as it rejected the move unwrapped.
   uint16_t s = static_cast<uint16_t>(p.offset + p.step);
   p.offset = s;
   // Inside the band is inside the frame: the common case, straight on.
