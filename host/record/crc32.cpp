@@ -47,74 +47,64 @@ uint32_t RawByTables(uint32_t c, const uint8_t* data, size_t size) {
   return c;
 }
 
-// Products of polynomials modulo the CRC's, in the reflected order (bit 31
-// is x^0): the register's value moved on over zero bytes, which a change
-// to a message's bytes needs to reach the message's end.
+// Polynomials modulo the CRC's, in the reflected order: bit 31 is x^0,
+// bit 0 is x^31.
+constexpr uint32_t XToThe0 = 1u << 31;
+
+constexpr uint32_t TimesX(uint32_t a) { return (a & 1) ? (a >> 1) ^ Reflected : a >> 1; }
+
+constexpr uint32_t XPower(int n) {
+  uint32_t power = XToThe0;
+  for (int i = 0; i < n; ++i) power = TimesX(power);
+  return power;
+}
+
 constexpr uint32_t MultiplyModulo(uint32_t a, uint32_t b) {
   uint32_t product = 0;
-  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
+  for (uint32_t m = XToThe0; m != 0; m >>= 1, b = TimesX(b)) {
     if (a & m) product ^= b;
-    b = (b & 1) ? (b >> 1) ^ Reflected : b >> 1;
   }
   return product;
 }
 
-// x^(8n) for n zero bytes: xTo8n[0][n] for n below 256, xTo8n[1][h] for
-// n = 256h with h below 256.
+// The register's value moved on over zero bytes, which a change to a
+// message's bytes needs to reach the message's end: byteShifts[0][n] is
+// x^(8n) for n below 256, byteShifts[1][h] x^(8 * 256h) for h below 256.
 using ByteShifts = std::array<std::array<uint32_t, 256>, 2>;
 constexpr ByteShifts MakeByteShifts() {
+  constexpr uint32_t xTo8 = XPower(8), xTo8Times256 = XPower(8 * 256);
   ByteShifts t{};
-  constexpr uint32_t One = 1u << 31;
-  uint32_t xTo8 = One;
-  for (int bit = 0; bit < 8; ++bit) xTo8 = MultiplyModulo(xTo8, One >> 1);  // x^8
-  t[0][0] = One;
-  for (int n = 1; n < 256; ++n) t[0][n] = MultiplyModulo(t[0][n - 1], xTo8);
-  uint32_t xTo2048 = MultiplyModulo(t[0][255], xTo8);  // x^(8 * 256)
-  t[1][0] = One;
-  for (int h = 1; h < 256; ++h) t[1][h] = MultiplyModulo(t[1][h - 1], xTo2048);
+  t[0][0] = t[1][0] = XToThe0;
+  for (int n = 1; n < 256; ++n) {
+    t[0][n] = MultiplyModulo(t[0][n - 1], xTo8);
+    t[1][n] = MultiplyModulo(t[1][n - 1], xTo8Times256);
+  }
   return t;
 }
 
 constexpr ByteShifts byteShifts = MakeByteShifts();
+constexpr uint32_t xTo8Times65536 = MultiplyModulo(byteShifts[1][255], byteShifts[1][1]);
 
-// The raw register c moved on over zeros bytes of zero.
+// The raw register c moved on over `zeros` bytes of zero.
 uint32_t OverZeros(uint32_t c, size_t zeros) {
-  if (zeros >= 65536) {
-    const uint32_t xTo8x65536 = MultiplyModulo(byteShifts[1][255], byteShifts[1][1]);
-    for (; zeros >= 65536; zeros -= 65536) c = MultiplyModulo(c, xTo8x65536);
-  }
+  for (; zeros >= 65536; zeros -= 65536) c = MultiplyModulo(c, xTo8Times65536);
   c = MultiplyModulo(c, byteShifts[1][zeros >> 8]);
   return MultiplyModulo(c, byteShifts[0][zeros & 0xFF]);
 }
 
 #if defined(__x86_64__)
 
-// x^n modulo the polynomial (x^32 + 04C11DB7h), in the usual bit order.
-constexpr uint32_t XPowerMod(int n) {
-  uint64_t r = 1;
-  for (int i = 0; i < n; ++i) {
-    r <<= 1;
-    if (r & 0x100000000ull) r ^= 0x104C11DB7ull;
-  }
-  return static_cast<uint32_t>(r);
-}
-
-constexpr uint64_t Reverse32(uint32_t v) {
-  uint64_t r = 0;
-  for (int i = 0; i < 32; ++i) r |= static_cast<uint64_t>((v >> i) & 1) << (31 - i);
-  return r;
-}
-
 // The two multipliers that move 128 bits of the message `bits` further on:
 // a lane's first half (its low quadword, the higher powers of x) takes
-// x^(bits+32), its second half x^(bits-32), each reversed and shifted one
-// place so that the carry-less product lines up with the message's bits.
+// x^(bits+32), its second half x^(bits-32), each in the reflected order and
+// shifted one place so that the carry-less product lines up with the
+// message's bits.
 struct Fold {
   uint64_t first;
   uint64_t second;
 };
 constexpr Fold FoldBy(int bits) {
-  return {Reverse32(XPowerMod(bits + 32)) << 1, Reverse32(XPowerMod(bits - 32)) << 1};
+  return {static_cast<uint64_t>(XPower(bits + 32)) << 1, static_cast<uint64_t>(XPower(bits - 32)) << 1};
 }
 
 // The lanes' distance in the main loop (eight lanes of 16 bytes) and a
@@ -313,13 +303,12 @@ uint32_t Crc32CopyIntoBy(CrcWay way, uint32_t crc, uint8_t* to, const uint8_t* f
                          size_t after) {
   // The CRC's change is the CRC, from nothing and without the ones at
   // either end, of the bytes' change, moved on to the message's end.
-  uint32_t change = 0;
 #if defined(__x86_64__)
   if (size >= 256 && way == CrcWay::WideFolding && CanFoldWide()) {
-    change = RawByWideFolding<Pass::Change>(0, from, size, to);
-    return crc ^ OverZeros(change, after);
+    return crc ^ OverZeros(RawByWideFolding<Pass::Change>(0, from, size, to), after);
   }
 #endif
+  uint32_t change = 0;
   uint8_t changed[4096];
   while (size > 0) {
     size_t n = size < sizeof changed ? size : sizeof changed;
