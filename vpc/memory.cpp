@@ -26,14 +26,18 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(Size, 1))) {
 
 Memory::~Memory() { std::free(bytes_); }
 
+void Memory::TakeInlineWrites() const {
+  if (pc::memoryBase != bytes_ || !pc::screenWritten) return;
+  ScreenTouched();
+  pc::screenWritten = false;
+}
+
 uint64_t Memory::ScreenVersion() const {
   watched_ = true;
-  bool bound = pc::memoryBase == bytes_;
-  if (bound && pc::screenWritten) digested_ = false;  // an inline write since
-  if (screenWritten_ || (bound && pc::screenWritten)) {
+  TakeInlineWrites();
+  if (screenWritten_) {
     screenVersion_ = ++lastScreenVersion;
     screenWritten_ = false;
-    if (bound) pc::screenWritten = false;
   }
   return screenVersion_;
 }
@@ -44,18 +48,14 @@ void Memory::DigestScreenCopies(const ScreenDigester* digester) {
 }
 
 void Memory::SetScreenDigest(uint32_t digest) {
-  // Inline writes so far are in the bytes it was worked out from.
-  if (pc::memoryBase == bytes_ && pc::screenWritten) {
-    screenWritten_ = true;
-    pc::screenWritten = false;
-  }
+  TakeInlineWrites();  // they are in the bytes it was worked out from
   digest_ = digest;
   digested_ = true;
 }
 
 std::optional<uint32_t> Memory::ScreenDigest() const {
-  bool inlineWrite = pc::memoryBase == bytes_ && pc::screenWritten;
-  if (!digested_ || inlineWrite) return std::nullopt;
+  TakeInlineWrites();
+  if (!digested_) return std::nullopt;
   return digest_;
 }
 
@@ -63,12 +63,9 @@ bool Memory::DigestedMove(uint32_t to, uint32_t from, uint32_t count) {
   bool apart = from + count <= to || from >= to + count;
   bool inside = to >= ScreenStart && to + count <= ScreenStart + ScreenBytes;
   if (digester_ == nullptr || !apart || !inside) return false;
-  bool bound = pc::memoryBase == bytes_;
+  TakeInlineWrites();
   bool whole = count == ScreenBytes;
-  bool kept = digested_ && !(bound && pc::screenWritten);
-  if (!whole && !kept) return false;
-  // The inline writes before a whole copy are this write's too.
-  if (bound) pc::screenWritten = false;
+  if (!whole && !digested_) return false;
   screenWritten_ = true;
   digest_ = whole ? digester_->whole(&bytes_[to], &bytes_[from], count)
                   : digester_->part(digest_, &bytes_[to], &bytes_[from], count,

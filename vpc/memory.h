@@ -94,6 +94,9 @@ class Memory {
     bool wraps = offset + count > 0x10000 || at + count > Size;
     if (wraps || ReachesScreen(at, count)) ScreenTouched();
   }
+  // The bound memory's inline writes to the screen since they were last
+  // taken (pc::screenWritten), taken as this memory's own.
+  void TakeInlineWrites() const;
   // Any write to the screen but a digesting copy.
   void ScreenTouched() const {
     screenWritten_ = true;
