@@ -28,10 +28,16 @@ uint32_t Zlib(uint32_t crc, const uint8_t* data, size_t size) {
 const size_t sizes[] = {0,   1,   7,   8,   9,   15,  16,  17,  127, 128,  129,  255,   256,  257,
                         271, 272, 383, 384, 511, 512, 513, 767, 768, 1000, 4095, 64000, 65537};
 
-TEST(Crc32, EveryWayGivesZlibsValueAtEverySizeStartAndAlignment) {
+// Bytes enough for the longest size at any alignment the tests take.
+std::vector<uint8_t> RandomBytes(std::mt19937& random) {
   std::vector<uint8_t> bytes(65537 + 64);
-  std::mt19937 random(7);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+TEST(Crc32, EveryWayGivesZlibsValueAtEverySizeStartAndAlignment) {
+  std::mt19937 random(7);
+  const std::vector<uint8_t> bytes = RandomBytes(random);
   for (const Way& w : ways) {
     if (!host::CanUse(w.way)) continue;
     for (size_t size : sizes) {
@@ -50,9 +56,8 @@ TEST(Crc32, EveryWayGivesZlibsValueAtEverySizeStartAndAlignment) {
 // A copy with its CRC leaves every byte copied and none beside them, and
 // gives the CRC of what it copied.
 TEST(Crc32, ACopyWithItsCrcCopiesExactlyAndGivesZlibsValue) {
-  std::vector<uint8_t> bytes(65537 + 64);
   std::mt19937 random(11);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  const std::vector<uint8_t> bytes = RandomBytes(random);
   for (const Way& w : ways) {
     if (!host::CanUse(w.way)) continue;
     for (size_t size : sizes) {

@@ -21,6 +21,16 @@ void Report(const char* line) {
 
 using PcMoves = testing_support::OnVirtualPc;
 
+constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
+
+// A write through the PC interface and whether it should change what the
+// test looks at.
+struct WriteCase {
+  const char* what;
+  std::function<void()> write;
+  bool expected;
+};
+
 TEST_F(PcMoves, EveryMoveLeavesMemoryAsTheStringInstructionsWould) {
   reported.clear();
   uint16_t failures = 0;
@@ -33,13 +43,7 @@ TEST_F(PcMoves, EveryMoveLeavesMemoryAsTheStringInstructionsWould) {
 // every write through the PC interface that reaches the screen's 64000
 // bytes, and with none that leaves them as they were.
 TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
-  constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
-  struct Case {
-    const char* what;
-    std::function<void()> write;
-    bool changes;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"nothing", [] {}, false},
       {"a byte on it", [] { pc::WriteByte(Screen, 100, 7); }, true},
       {"its last byte", [] { pc::WriteByte(Screen, 63999, 7); }, true},
@@ -71,11 +75,12 @@ TEST_F(PcMoves, TheScreensVersionChangesWithEveryWriteThatReachesTheScreen) {
       {"a byte on a frame through its bound segment", [] { pc::BoundSegment(Frame).Write(200, 7); }, false},
       {"a read through the screen's bound segment", [] { (void)pc::BoundSegment(Screen).Read(200); }, false},
   };
-  for (const Case& c : cases) {
+  for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
     uint64_t before = machine.ScreenVersion();
     c.write();
-    EXPECT_EQ(machine.ScreenVersion() != before, c.changes);
+    EXPECT_EQ(machine.ScreenVersion() != before, c.expected) << "changes";
+    ;
     EXPECT_EQ(machine.ScreenVersion(), machine.ScreenVersion()) << "asked again, nothing written";
   }
   // A bound segment past the megabyte's end wraps to its start, as a
@@ -119,13 +124,7 @@ uint32_t WeighedPartCopy(uint32_t sum, uint8_t* to, const uint8_t* from, uint32_
 const vpc::Memory::ScreenDigester weighed{&WeighedCopy, &WeighedPartCopy};
 
 TEST_F(PcMoves, TheScreensCopiesKeepItsDigestUntilAnyOtherWrite) {
-  constexpr uint16_t Screen = 0xA000, Frame = 0x2000;
-  struct Case {
-    const char* what;
-    std::function<void()> write;
-    bool keeps;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"nothing", [] {}, true},
       {"the same frame copied again", [] { pc::CopyWords(Frame, 0, Screen, 0, 32000); }, true},
       {"a byte elsewhere", [] { pc::WriteByte(Frame, 100, 1); }, true},
@@ -155,7 +154,7 @@ TEST_F(PcMoves, TheScreensCopiesKeepItsDigestUntilAnyOtherWrite) {
   for (uint16_t i = 0; i < 2000; ++i) pc::WriteByte(0x3000, i, static_cast<uint8_t>(i * 13 + 5));
   std::vector<uint8_t> scratch(64000);
   auto digestOfScreen = [&] { return WeighedCopy(scratch.data(), machine.Screen(), 64000); };
-  for (const Case& c : cases) {
+  for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (uint16_t i = 0; i < 64000; ++i) pc::WriteByte(Frame, i, static_cast<uint8_t>(i * 7 + 3));
     machine.DigestScreenCopies(&weighed);
@@ -168,8 +167,8 @@ TEST_F(PcMoves, TheScreensCopiesKeepItsDigestUntilAnyOtherWrite) {
     ASSERT_EQ(machine.ScreenDigest(), digestOfScreen()) << "the whole copy's own digest";
     c.write();
     (void)machine.ScreenVersion();  // takes in the inline writes
-    EXPECT_EQ(machine.ScreenDigest().has_value(), c.keeps);
-    if (c.keeps) {
+    EXPECT_EQ(machine.ScreenDigest().has_value(), c.expected) << "keeps";
+    if (c.expected) {
       EXPECT_EQ(machine.ScreenDigest(), digestOfScreen());
     } else {
       machine.SetScreenDigest(digestOfScreen());

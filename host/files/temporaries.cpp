@@ -142,13 +142,13 @@ void RemoveFolder(const char* path) {
 }
 
 // A file that replaces another under its name trades names with it, and
-// the old one then goes. A rename over it would leave the target the same,
-// but on ext4 it writes the new file's data out before it returns (the
-// file system's guard for programs that replace files without syncing
-// them), half a millisecond of a seven-millisecond traced run. Either way the target names a
-// whole file at every moment. Only a regular file is swapped: a folder or
-// a link in its place is left to the rename, as are file systems that
-// cannot swap.
+// the old one then goes. A rename over it would leave the same, but ext4
+// then writes the new file's data out before the rename returns (its guard
+// for programs that replace files without syncing them): half a
+// millisecond of a seven-millisecond traced run. Either way the target
+// names a whole file at every moment. Only a regular file is swapped: a
+// folder or a link in its place is left to the rename, as are file systems
+// that cannot swap.
 bool SwappedWithFile(const std::string& name, const std::string& target) {
   struct stat there {};
   if (::lstat(target.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return false;
