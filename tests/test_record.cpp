@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "host/picture/capture_frame.h"
@@ -354,13 +355,18 @@ TEST_F(Recording, Mp4ClosingTextFillsTheFrameOfItsImages) {
 
 // --preset hands the encoder its own preset, which the encoder writes
 // into the stream with its settings: the fastest has no sub-pixel
-// refinement, the default a little, medium more.
+// refinement, the default a little, medium more. Whatever the preset, the
+// encoder looks at most one frame ahead and runs at most two frame
+// threads, which is what keeps a recording's memory bounded.
 TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
   struct Case {
     const char* preset;  // nullptr: the default
     const char* setting;
+    const char* lookahead;  // the fastest has no look-ahead to name
   };
-  const Case cases[] = {{"ultrafast", "subme=0 "}, {nullptr, "subme=2 "}, {"medium", "subme=7 "}};
+  const Case cases[] = {{"ultrafast", "subme=0 ", "mbtree=0 "},
+                        {nullptr, "subme=2 ", "rc_lookahead=1 "},
+                        {"medium", "subme=7 ", "rc_lookahead=1 "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preset != nullptr ? c.preset : "default");
     std::string path = *dir + "/preset-" + (c.preset != nullptr ? c.preset : "default") + ".mp4";
@@ -371,6 +377,11 @@ TEST_F(Recording, Mp4PresetIsTheEncodersOwn) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string bytes = ReadFile(path);
     EXPECT_NE(bytes.find(c.setting), std::string::npos);
+    EXPECT_NE(bytes.find(c.lookahead), std::string::npos);
+    size_t threads = bytes.find(" threads=");
+    ASSERT_NE(threads, std::string::npos);
+    int count = std::atoi(bytes.c_str() + threads + 9);
+    EXPECT_TRUE(count == 1 || count == 2) << count << " frame threads";
     const bool fastest = c.preset != nullptr && std::string(c.preset) == "ultrafast";
     EXPECT_EQ(bytes.find("cabac=0") != std::string::npos, fastest) << "only the fastest codes without CABAC";
   }

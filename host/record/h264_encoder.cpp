@@ -4,8 +4,12 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cstring>
+
+#include "host/record/mp4_presets.h"
 
 namespace host {
 
@@ -43,6 +47,15 @@ bool H264Encoder::Open(int threads, bool globalHeader, std::string& error) {
   // H.264 encoder without presets takes its defaults.
   av_opt_set(codec_->priv_data, "preset", options_.preset.c_str(), 0);
   av_opt_set_int(codec_->priv_data, "crf", options_.crf, 0);
+  // Each frame looked ahead at is a whole copy of the input and its
+  // quarter-size planes, about 3.7 MB; the preset's ten would take 37 MB.
+  // One frame still lets the rate control spend more on the blocks that
+  // the next frame takes from, and the show's pictures mostly stay put.
+  if (PresetLooksAhead(options_.preset)) av_opt_set_int(codec_->priv_data, "rc-lookahead", 1, 0);
+  // x264 asks for huge pages for its planes, each of them rounded up to
+  // whole 2 MB pages that are touched at once: 9 MB of a recording's peak.
+  // The process keeps to small pages from here on.
+  prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
   int code = avcodec_open2(codec_, encoder, nullptr);
   if (code < 0) return Fail(AvError(code), error);
   frame_ = av_frame_alloc();

@@ -20,12 +20,11 @@ namespace host {
 
 namespace {
 
-// Frame threads: each costs memory for its frames and, with the default
-// preset, its look-ahead (about 165 MB in all at 1280 x 960 with four, 92 MB
-// with the fastest preset). Four keep the wall time well under the show's
-// playing time; more trade memory for a little speed, until the show's own
-// thread that feeds them is the limit.
-int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
+// Frame threads: each costs memory for its frames, about 14 MB at
+// 1280 x 960. Two encode the show in about a quarter of its playing time
+// within the 100 MB that a recording may take; four are a fifth faster but
+// take 28 MB more.
+int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u)); }
 
 class Mp4Recorder : public Recorder {
  public:
